@@ -1,0 +1,25 @@
+#pragma once
+
+namespace platform {
+
+class GameObject;
+class Component;
+
+// A service the frame loop drives (physics, input, rendering, network polling...). The engine
+// calls each hook at its place in the frame; a system does nothing where it has no work.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Before anything else in a frame: read input, poll the network.
+    virtual void BeginFrame() {}
+    // Inside each fixed step, after every FixedUpdate: simulate and deliver contacts.
+    virtual void FixedStep(float /*dt*/) {}
+    // After LateUpdate.
+    virtual void Render() {}
+    // A component was destroyed or its object deactivated: drop what refers to it.
+    virtual void OnComponentGone(Component&) {}
+    // The scene is about to be replaced.
+    virtual void OnSceneUnload() {}
+};
+
+}  // namespace platform

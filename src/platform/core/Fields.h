@@ -1,0 +1,221 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class GameObject;
+class Component;
+
+// A field value in a scene file that cannot be used; the loader adds file and object path.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// What a reference field needs while a scene file is read: references are resolved after the
+// whole tree exists, so they are queued here.
+class FieldReadContext {
+public:
+    // assign receives the object the path names; it returns an error text or "" when accepted.
+    using Assign = std::function<std::string(GameObject* object, std::string_view componentType)>;
+    virtual ~FieldReadContext() = default;
+    virtual void DeferReference(const std::string& path, Assign assign) = 0;
+};
+
+// Maps originals to their copies while an object tree is instantiated.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+// The operations every field kind offers: one table per C++ type, built from FieldTraits<T>.
+struct FieldOps {
+    void (*read)(const nlohmann::json& in, void* field, FieldReadContext& context);
+    nlohmann::json (*write)(const void* field);
+    void (*copy)(void* destination, const void* source);
+    void (*remap)(void* field, const RemapTable& table);
+};
+
+// Walks the public fields of a component in declaration order. The same list serves scene
+// loading, copying and the debug dump.
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+    virtual void Visit(std::string_view name, void* field, const FieldOps& ops) = 0;
+
+    template <typename T>
+    void Field(std::string_view name, T& value);
+};
+
+std::string JsonTypeName(const nlohmann::json& value);
+
+// Default traits: plain values read and written through nlohmann-json, copied by assignment.
+template <typename T, typename Enable = void>
+struct FieldTraits {
+    static void Read(const nlohmann::json& in, T& field, FieldReadContext&) {
+        try {
+            field = in.get<T>();
+        } catch (const nlohmann::json::exception&) {
+            throw FieldError("wrong value type " + JsonTypeName(in));
+        }
+    }
+    static nlohmann::json Write(const T& field) { return field; }
+    static void Remap(T&, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<float> {
+    static void Read(const nlohmann::json& in, float& field, FieldReadContext&);
+    static nlohmann::json Write(const float& field) { return field; }
+    static void Remap(float&, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<int> {
+    static void Read(const nlohmann::json& in, int& field, FieldReadContext&);
+    static nlohmann::json Write(const int& field) { return field; }
+    static void Remap(int&, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<bool> {
+    static void Read(const nlohmann::json& in, bool& field, FieldReadContext&);
+    static nlohmann::json Write(const bool& field) { return field; }
+    static void Remap(bool&, const RemapTable&) {}
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void Read(const nlohmann::json& in, std::string& field, FieldReadContext&);
+    static nlohmann::json Write(const std::string& field) { return field; }
+    static void Remap(std::string&, const RemapTable&) {}
+};
+
+// Enumerations are written as their integer values.
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const nlohmann::json& in, T& field, FieldReadContext& context) {
+        int value = 0;
+        FieldTraits<int>::Read(in, value, context);
+        field = static_cast<T>(value);
+    }
+    static nlohmann::json Write(const T& field) { return static_cast<int>(field); }
+    static void Remap(T&, const RemapTable&) {}
+};
+
+// Vectors and colours are arrays of 2, 3 or 4 numbers.
+template <glm::length_t N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void Read(const nlohmann::json& in, V& field, FieldReadContext&) {
+        if (!in.is_array() || in.size() != static_cast<size_t>(N)) {
+            throw FieldError("expected an array of " + std::to_string(N) + " numbers, got " +
+                             JsonTypeName(in));
+        }
+        for (glm::length_t i = 0; i < N; ++i) {
+            if (!in[static_cast<size_t>(i)].is_number()) throw FieldError("expected numbers");
+            field[i] = in[static_cast<size_t>(i)].get<float>();
+        }
+    }
+    static nlohmann::json Write(const V& field) {
+        nlohmann::json out = nlohmann::json::array();
+        for (glm::length_t i = 0; i < N; ++i) out.push_back(field[i]);
+        return out;
+    }
+    static void Remap(V&, const RemapTable&) {}
+};
+
+template <typename T>
+struct FieldTraits<std::vector<T>> {
+    static void Read(const nlohmann::json& in, std::vector<T>& field, FieldReadContext& context) {
+        if (!in.is_array()) throw FieldError("expected an array, got " + JsonTypeName(in));
+        field.assign(in.size(), T{});
+        for (size_t i = 0; i < in.size(); ++i) {
+            try {
+                FieldTraits<T>::Read(in[i], field[i], context);
+            } catch (const FieldError& e) {
+                throw FieldError("element " + std::to_string(i) + ": " + e.what());
+            }
+        }
+    }
+    static nlohmann::json Write(const std::vector<T>& field) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const T& item : field) out.push_back(FieldTraits<T>::Write(item));
+        return out;
+    }
+    static void Remap(std::vector<T>& field, const RemapTable& table) {
+        for (T& item : field) FieldTraits<T>::Remap(item, table);
+    }
+};
+
+// Checks and assigns the target of a reference path; defined with the object model.
+std::string AssignReference(GameObject* object, std::string_view componentType, void* field,
+                            bool (*accept)(Object* candidate, void* field), bool wantsObject);
+
+// References are scene paths ("/PlatformRoot/Stage01", "./Child" inside a prefab) with an
+// optional "#Type" naming a component; null means no reference.
+template <typename T>
+struct FieldTraits<Ref<T>> {
+    static bool Accept(Object* candidate, void* field) {
+        T* typed = dynamic_cast<T*>(candidate);
+        if (!typed) return false;
+        *static_cast<Ref<T>*>(field) = Ref<T>(typed);
+        return true;
+    }
+    static void Read(const nlohmann::json& in, Ref<T>& field, FieldReadContext& context) {
+        field = Ref<T>();
+        if (in.is_null()) return;
+        if (!in.is_string()) throw FieldError("expected a reference path, got " + JsonTypeName(in));
+        Ref<T>* target = &field;
+        context.DeferReference(in.get<std::string>(),
+                               [target](GameObject* object, std::string_view componentType) {
+                                   return AssignReference(object, componentType, target, &Accept,
+                                                          std::is_same_v<T, GameObject>);
+                               });
+    }
+    static nlohmann::json Write(const Ref<T>& field);
+    static void Remap(Ref<T>& field, const RemapTable& table) {
+        auto found = table.find(field.Raw());
+        if (found != table.end()) field = Ref<T>(dynamic_cast<T*>(found->second));
+    }
+};
+
+std::string ReferencePath(const Object* target);
+
+template <typename T>
+nlohmann::json FieldTraits<Ref<T>>::Write(const Ref<T>& field) {
+    if (!field) return nullptr;
+    return ReferencePath(field.get());
+}
+
+template <typename T>
+const FieldOps& OpsFor() {
+    static const FieldOps ops{
+        [](const nlohmann::json& in, void* field, FieldReadContext& context) {
+            FieldTraits<T>::Read(in, *static_cast<T*>(field), context);
+        },
+        [](const void* field) { return FieldTraits<T>::Write(*static_cast<const T*>(field)); },
+        [](void* destination, const void* source) {
+            *static_cast<T*>(destination) = *static_cast<const T*>(source);
+        },
+        [](void* field, const RemapTable& table) {
+            FieldTraits<T>::Remap(*static_cast<T*>(field), table);
+        },
+    };
+    return ops;
+}
+
+template <typename T>
+void FieldVisitor::Field(std::string_view name, T& value) {
+    Visit(name, &value, OpsFor<T>());
+}
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+void EnsureCurlInitialised() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised) Log::Error("HttpClient::HttpClient() - curl_global_init failed");
+}
+
+size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+// Keeps the last status line ("HTTP/1.1 401 Unauthorized") for the error text.
+size_t KeepStatusLine(char* data, size_t size, size_t count, void* user) {
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        *static_cast<std::string*>(user) = line;
+    }
+    return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    struct Transfer {
+        CURL* easy = nullptr;
+        curl_slist* headers = nullptr;
+        std::string body;
+        std::string received;
+        std::string statusLine;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        Callback done;
+    };
+    struct Finished {
+        Callback done;
+        HttpResponse response;
+    };
+
+    CURLM* multi = nullptr;
+    std::string caBundle;
+    std::chrono::milliseconds timeout = kDefaultTimeout;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    // Requests that could not even start; reported on the next Poll, never inside Send.
+    std::vector<Finished> failedAtStart;
+
+    Impl() {
+        EnsureCurlInitialised();
+        multi = curl_multi_init();
+    }
+    ~Impl() {
+        for (auto& [easy, transfer] : transfers) Release(*transfer);
+        curl_multi_cleanup(multi);
+    }
+
+    void Release(Transfer& transfer) {
+        curl_multi_remove_handle(multi, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        curl_slist_free_all(transfer.headers);
+    }
+
+    void Configure(Transfer& t, const HttpRequest& request) {
+        CURL* e = t.easy;
+        curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caBundle.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.received);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &KeepStatusLine);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.statusLine);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        for (const auto& [key, value] : request.headers) {
+            t.headers = curl_slist_append(t.headers, (key + ": " + value).c_str());
+        }
+        if (request.method == HttpRequest::Method::Post) {
+            // An empty "Expect:" keeps curl from waiting for a 100-continue on larger bodies.
+            t.headers = curl_slist_append(t.headers, "Expect:");
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.c_str());
+        }
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    }
+
+    void Send(HttpRequest request, Callback done) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->easy = curl_easy_init();
+        transfer->done = std::move(done);
+        transfer->body = std::move(request.body);
+        if (!transfer->easy) {
+            failedAtStart.push_back({std::move(transfer->done), {"cannot create a transfer", 0, {}}});
+            return;
+        }
+        Configure(*transfer, request);
+        CURLMcode added = curl_multi_add_handle(multi, transfer->easy);
+        if (added != CURLM_OK) {
+            failedAtStart.push_back({std::move(transfer->done), {curl_multi_strerror(added), 0, {}}});
+            curl_easy_cleanup(transfer->easy);
+            curl_slist_free_all(transfer->headers);
+            return;
+        }
+        CURL* key = transfer->easy;
+        transfers.emplace(key, std::move(transfer));
+    }
+
+    static HttpResponse Outcome(Transfer& t, CURLcode code) {
+        HttpResponse response;
+        if (code != CURLE_OK) {
+            response.error = curl_easy_strerror(code);
+            if (t.errorBuffer[0] != '\0') response.error += std::string(": ") + t.errorBuffer;
+            return response;
+        }
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        if (response.status < 200 || response.status > 299) {
+            response.error = t.statusLine.empty() ? "HTTP error " + std::to_string(response.status)
+                                                  : t.statusLine;
+            return response;
+        }
+        response.body = std::move(t.received);
+        return response;
+    }
+
+    std::vector<Finished> CollectFinished() {
+        std::vector<Finished> finished = std::move(failedAtStart);
+        failedAtStart.clear();
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = transfers.find(message->easy_handle);
+            if (found == transfers.end()) continue;
+            Transfer& t = *found->second;
+            finished.push_back({std::move(t.done), Outcome(t, message->data.result)});
+            Release(t);
+            transfers.erase(found);
+        }
+        return finished;
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() = default;
+
+HttpClient& HttpClient::Instance() {
+    static HttpClient shared;
+    return shared;
+}
+
+void HttpClient::SetCaBundle(std::string path) { impl_->caBundle = std::move(path); }
+const std::string& HttpClient::CaBundle() const { return impl_->caBundle; }
+void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
+
+void HttpClient::Send(HttpRequest request, Callback done) {
+    impl_->Send(std::move(request), std::move(done));
+}
+
+void HttpClient::Poll() {
+    // Callbacks run after the bookkeeping, so they may send new requests or poll again.
+    for (auto& finished : impl_->CollectFinished()) {
+        if (finished.done) finished.done(finished.response);
+    }
+}
+
+std::size_t HttpClient::PendingCount() const {
+    return impl_->transfers.size() + impl_->failedAtStart.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+
+    Method method = Method::Get;
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Sent as the raw POST body; an empty text sends no body.
+    std::string body;
+};
+
+struct HttpResponse {
+    // "" when the server answered with a 2xx status; otherwise the status line of an HTTP
+    // error or the description of a network failure.
+    std::string error;
+    // 0 when no HTTP answer arrived.
+    long status = 0;
+    std::string body;
+};
+
+// Asynchronous HTTPS client. Send returns at once; Poll advances every transfer without
+// blocking and runs the callbacks of the finished ones on the calling thread, in completion
+// order. The frame loop polls Instance() once per frame, so callbacks run on the game thread.
+// Certificates are always verified; SetCaBundle adds a CA file to trust (a local server's own
+// certificate). Every transfer has a time-out, so a hung server ends in a failure.
+class HttpClient {
+public:
+    using Callback = std::function<void(const HttpResponse&)>;
+
+    static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
+    static constexpr std::chrono::milliseconds kConnectTimeout{10000};
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The client the frame loop polls.
+    static HttpClient& Instance();
+
+    // "" uses the system's CA store.
+    void SetCaBundle(std::string path);
+    const std::string& CaBundle() const;
+    void SetTimeout(std::chrono::milliseconds timeout);
+
+    void Send(HttpRequest request, Callback done);
+    void Poll();
+    std::size_t PendingCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pointsd {
+
+// One achievement the server accepts, with its limits (0 = no limit). The daily limit counts
+// the entries since the start of the current achievement day.
+struct AchievementRule {
+    std::int32_t id = 0;
+    std::int32_t dailyLimit = 0;
+    std::int32_t totalLimit = 0;
+};
+
+// The server's settings: the game it serves and the rules of its achievements. Read from a
+// JSON file; keys that are absent keep the defaults below.
+struct PointsConfig {
+    std::string gameSlug = "pinball";
+    // Sent as the numeric "game_slug" of a one-time sign-in answer.
+    std::int32_t gameId = 1;
+    std::int32_t publicVersion = 1;
+    // Base of the addresses handed to clients (sign-in page). Empty: https://127.0.0.1:{port}.
+    std::string publicUrl;
+    // Time of day (UTC) at which an achievement day begins.
+    std::int32_t dayStartHours = 0;
+    std::int32_t dayStartMinutes = 0;
+    std::int32_t signInLifetimeSeconds = 300;
+    std::size_t maxBodyBytes = 4096;
+    int threads = 64;
+    std::vector<AchievementRule> achievements = {{1000, 5, 0}, {1001, 3, 0}};
+
+    const AchievementRule* FindRule(std::int32_t id) const;
+
+    // Returns "" and fills `out`, or the reason the file cannot be used.
+    static std::string Load(const std::string& path, PointsConfig& out);
+};
+
+}  // namespace pointsd

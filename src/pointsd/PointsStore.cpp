@@ -1,0 +1,199 @@
+#include "pointsd/PointsStore.h"
+
+#include <limits>
+
+#include "platform/core/Log.h"
+
+namespace pointsd {
+
+using platform::Log;
+using platform::SqlStatement;
+
+std::string PointsStore::Open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    std::string error = db_.Open(path);
+    if (error.empty()) error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    if (error.empty()) error = CreateSchema();
+    if (error.empty()) error = PrepareStatements();
+    return error;
+}
+
+std::string PointsStore::CreateSchema() {
+    return db_.Execute(
+        "CREATE TABLE IF NOT EXISTS clients (id INTEGER PRIMARY KEY, key_hash TEXT NOT NULL "
+        "UNIQUE, linked INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS achievements (id INTEGER PRIMARY KEY, client_id INTEGER NOT "
+        "NULL REFERENCES clients(id), achievement_id INTEGER NOT NULL, earned_at INTEGER NOT "
+        "NULL, is_sent INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX IF NOT EXISTS achievements_by_client ON achievements (client_id, "
+        "achievement_id, earned_at);"
+        "CREATE TABLE IF NOT EXISTS sign_ins (token_hash TEXT PRIMARY KEY, client_id INTEGER NOT "
+        "NULL REFERENCES clients(id), expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT "
+        "0);");
+}
+
+std::string PointsStore::PrepareStatements() {
+    insertClient_ = db_.Prepare("INSERT INTO clients (key_hash, created_at) VALUES (?1, ?2)");
+    findClient_ = db_.Prepare("SELECT id, linked FROM clients WHERE key_hash = ?1");
+    countSince_ = db_.Prepare(
+        "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND achievement_id = ?2 AND "
+        "earned_at >= ?3");
+    insertEntry_ = db_.Prepare(
+        "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (?1, ?2, ?3)");
+    listEntries_ = db_.Prepare(
+        "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = ?1 ORDER "
+        "BY earned_at, id");
+    insertSignIn_ =
+        db_.Prepare("INSERT INTO sign_ins (token_hash, client_id, expires_at) VALUES (?1, ?2, ?3)");
+    findSignIn_ = db_.Prepare("SELECT client_id, expires_at, used FROM sign_ins WHERE token_hash = ?1");
+    useSignIn_ = db_.Prepare("UPDATE sign_ins SET used = 1 WHERE token_hash = ?1");
+    linkClient_ = db_.Prepare("UPDATE clients SET linked = 1 WHERE id = ?1");
+    markSent_ = db_.Prepare("UPDATE achievements SET is_sent = 1 WHERE client_id = ?1 AND is_sent = 0");
+    begin_ = db_.Prepare("BEGIN IMMEDIATE");
+    commit_ = db_.Prepare("COMMIT");
+    rollback_ = db_.Prepare("ROLLBACK");
+    for (SqlStatement* s : {&insertClient_, &findClient_, &countSince_, &insertEntry_, &listEntries_,
+                            &insertSignIn_, &findSignIn_, &useSignIn_, &linkClient_, &markSent_,
+                            &begin_, &commit_, &rollback_}) {
+        if (!s->IsValid()) return s->Error();
+    }
+    return "";
+}
+
+namespace {
+
+// Runs a statement that returns no rows and makes it reusable; false (and a log line) on error.
+bool RunOnce(SqlStatement& statement, const char* what) {
+    bool ok = statement.Run();
+    if (!ok) Log::Error("PointsStore::{}() - {}", what, statement.Error());
+    statement.Reset();
+    return ok;
+}
+
+}  // namespace
+
+bool PointsStore::Begin() { return RunOnce(begin_, "Begin"); }
+bool PointsStore::Commit() { return RunOnce(commit_, "Commit"); }
+void PointsStore::Rollback() { RunOnce(rollback_, "Rollback"); }
+
+std::optional<std::int64_t> PointsStore::CreateClient(const std::string& keyHash, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    insertClient_.BindText(1, keyHash).BindInt(2, now);
+    if (!RunOnce(insertClient_, "CreateClient")) return std::nullopt;
+    findClient_.BindText(1, keyHash);
+    std::optional<std::int64_t> id;
+    if (findClient_.Step()) id = findClient_.ColumnInt(0);
+    findClient_.Reset();
+    return id;
+}
+
+std::optional<PointsStore::Client> PointsStore::FindClient(const std::string& keyHash) {
+    std::lock_guard lock(mutex_);
+    findClient_.BindText(1, keyHash);
+    std::optional<Client> client;
+    if (findClient_.Step()) client = Client{findClient_.ColumnInt(0), findClient_.ColumnInt(1) != 0};
+    findClient_.Reset();
+    return client;
+}
+
+std::int64_t PointsStore::CountSince(std::int64_t clientId, std::int32_t achievementId,
+                                     std::int64_t since) {
+    countSince_.BindInt(1, clientId).BindInt(2, achievementId).BindInt(3, since);
+    std::int64_t count = countSince_.Step() ? countSince_.ColumnInt(0) : 0;
+    countSince_.Reset();
+    return count;
+}
+
+PointsStore::AddResult PointsStore::AddAchievement(std::int64_t clientId,
+                                                   const AchievementRule& rule,
+                                                   std::int64_t dayStart, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    if (!Begin()) return AddResult::Failed;
+    constexpr std::int64_t kEver = std::numeric_limits<std::int64_t>::min();
+    AddResult result = AddResult::Added;
+    if (rule.dailyLimit > 0 && CountSince(clientId, rule.id, dayStart) >= rule.dailyLimit) {
+        result = AddResult::DailyLimit;
+    } else if (rule.totalLimit > 0 && CountSince(clientId, rule.id, kEver) >= rule.totalLimit) {
+        result = AddResult::TotalLimit;
+    } else {
+        insertEntry_.BindInt(1, clientId).BindInt(2, rule.id).BindInt(3, now);
+        if (!RunOnce(insertEntry_, "AddAchievement")) result = AddResult::Failed;
+    }
+    if (result == AddResult::Added) {
+        if (!Commit()) result = AddResult::Failed;
+    } else {
+        Rollback();
+    }
+    return result;
+}
+
+std::optional<std::vector<PointsStore::Entry>> PointsStore::Achievements(std::int64_t clientId) {
+    std::lock_guard lock(mutex_);
+    listEntries_.BindInt(1, clientId);
+    std::vector<Entry> entries;
+    while (listEntries_.Step()) {
+        entries.push_back({static_cast<std::int32_t>(listEntries_.ColumnInt(0)),
+                           listEntries_.ColumnInt(1), listEntries_.ColumnInt(2) != 0});
+    }
+    bool ok = listEntries_.Error().empty();
+    if (!ok) Log::Error("PointsStore::Achievements() - {}", listEntries_.Error());
+    listEntries_.Reset();
+    if (!ok) return std::nullopt;
+    return entries;
+}
+
+bool PointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
+                               std::int64_t expiresAt) {
+    std::lock_guard lock(mutex_);
+    insertSignIn_.BindText(1, tokenHash).BindInt(2, clientId).BindInt(3, expiresAt);
+    return RunOnce(insertSignIn_, "CreateSignIn");
+}
+
+PointsStore::SignInResult PointsStore::ConsumeSignIn(const std::string& tokenHash,
+                                                     std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    if (!Begin()) return SignInResult::Failed;
+    SignInResult result = Consume(tokenHash, now);
+    if (result == SignInResult::Linked) {
+        if (!Commit()) result = SignInResult::Failed;
+    } else {
+        Rollback();
+    }
+    return result;
+}
+
+PointsStore::SignInResult PointsStore::Consume(const std::string& tokenHash, std::int64_t now) {
+    findSignIn_.BindText(1, tokenHash);
+    bool found = findSignIn_.Step();
+    std::int64_t clientId = found ? findSignIn_.ColumnInt(0) : 0;
+    std::int64_t expiresAt = found ? findSignIn_.ColumnInt(1) : 0;
+    bool used = found && findSignIn_.ColumnInt(2) != 0;
+    findSignIn_.Reset();
+    if (!found) return SignInResult::Unknown;
+    if (used) return SignInResult::Used;
+    if (now >= expiresAt) return SignInResult::Expired;
+    useSignIn_.BindText(1, tokenHash);
+    linkClient_.BindInt(1, clientId);
+    if (!RunOnce(useSignIn_, "ConsumeSignIn") || !RunOnce(linkClient_, "ConsumeSignIn")) {
+        return SignInResult::Failed;
+    }
+    return SignInResult::Linked;
+}
+
+std::optional<std::int64_t> PointsStore::MarkSent(std::int64_t clientId) {
+    std::lock_guard lock(mutex_);
+    if (!Begin()) return std::nullopt;
+    SqlStatement count = db_.Prepare(
+        "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0");
+    count.BindInt(1, clientId);
+    std::int64_t unsent = count.Step() ? count.ColumnInt(0) : 0;
+    count.Reset();
+    markSent_.BindInt(1, clientId);
+    if (!RunOnce(markSent_, "MarkSent") || !Commit()) {
+        Rollback();
+        return std::nullopt;
+    }
+    return unsent;
+}
+
+}  // namespace pointsd

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/SqlDatabase.h"
+#include "pointsd/PointsConfig.h"
+
+namespace pointsd {
+
+// The server's SQLite storage: clients (by the digest of their API key), their achievement
+// history and the one-time sign-in tokens (by digest). Safe to call from several threads; each
+// operation that checks and then writes runs in one transaction.
+class PointsStore {
+public:
+    struct Client {
+        std::int64_t id = 0;
+        bool linked = false;
+    };
+    struct Entry {
+        std::int32_t achievementId = 0;
+        std::int64_t earnedAt = 0;  // seconds since 1970-01-01 UTC
+        bool isSent = false;
+    };
+    enum class AddResult { Added, DailyLimit, TotalLimit, Failed };
+    enum class SignInResult { Linked, Unknown, Used, Expired, Failed };
+
+    // Opens or creates "points.sqlite" in the folder. Returns "" or the reason it failed.
+    std::string Open(const std::string& path);
+
+    std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now);
+    std::optional<Client> FindClient(const std::string& keyHash);
+    AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
+                             std::int64_t dayStart, std::int64_t now);
+    std::optional<std::vector<Entry>> Achievements(std::int64_t clientId);
+    bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId, std::int64_t expiresAt);
+    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now);
+    // Marks the client's unsent entries as sent; the number marked.
+    std::optional<std::int64_t> MarkSent(std::int64_t clientId);
+
+private:
+    std::string CreateSchema();
+    std::string PrepareStatements();
+    bool Begin();
+    bool Commit();
+    void Rollback();
+    std::int64_t CountSince(std::int64_t clientId, std::int32_t achievementId, std::int64_t since);
+    SignInResult Consume(const std::string& tokenHash, std::int64_t now);
+
+    std::mutex mutex_;
+    platform::SqlDatabase db_;
+    platform::SqlStatement insertClient_;
+    platform::SqlStatement findClient_;
+    platform::SqlStatement countSince_;
+    platform::SqlStatement insertEntry_;
+    platform::SqlStatement listEntries_;
+    platform::SqlStatement insertSignIn_;
+    platform::SqlStatement findSignIn_;
+    platform::SqlStatement useSignIn_;
+    platform::SqlStatement linkClient_;
+    platform::SqlStatement markSent_;
+    platform::SqlStatement begin_;
+    platform::SqlStatement commit_;
+    platform::SqlStatement rollback_;
+};
+
+}  // namespace pointsd
