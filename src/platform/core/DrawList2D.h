@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/ImageData.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+// One textured or flat quad in screen pixels (origin top-left, y down), drawn after the 3D
+// scene in list order. UI canvases fill it every frame; the renderer draws it.
+struct Quad2D {
+    Vector2 min;  // top-left corner, pixels
+    Vector2 max;  // bottom-right corner, pixels
+    Color color{1.0f};
+    ImagePtr image;           // null: a flat colour
+    Vector2 uvMin{0.0f};      // texture coordinates of min
+    Vector2 uvMax{1.0f};      // texture coordinates of max
+};
+
+struct DrawList2D {
+    std::vector<Quad2D> quads;
+    void Clear() { quads.clear(); }
+};
+
+// The frame's shared 2D list: filled during LateUpdate, drawn in Render, cleared after.
+DrawList2D& ScreenDrawList();
+
+}  // namespace platform

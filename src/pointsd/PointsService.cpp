@@ -1,0 +1,166 @@
+#include "pointsd/PointsService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+#include <limits>
+
+#include "platform/core/Log.h"
+#include "pointsd/SecureRandom.h"
+#include "pointsd/SitePages.h"
+
+namespace pointsd {
+namespace {
+
+constexpr std::size_t kKeyBytes = 32;
+constexpr std::size_t kSignInTokenBytes = 32;
+constexpr std::string_view kTokenScheme = "Token ";
+constexpr std::int64_t kDaySeconds = 24 * 3600;
+
+bool IsHexKey(std::string_view key) {
+    if (key.size() != kKeyBytes * 2) return false;
+    for (char c : key) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+Reply StorageFailure() { return Reply::Error(500, "storage failure"); }
+
+}  // namespace
+
+PointsService::PointsService(PointsConfig config, PointsStore& store, Clock now)
+    : config_(std::move(config)), store_(store), now_(std::move(now)) {}
+
+std::string PointsService::IsoTimestamp(std::int64_t seconds) {
+    std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::int64_t PointsService::DayStart(std::int64_t now) const {
+    std::int64_t offset = config_.dayStartHours * 3600 + config_.dayStartMinutes * 60;
+    std::int64_t midnight = now - ((now % kDaySeconds) + kDaySeconds) % kDaySeconds;
+    std::int64_t start = midnight + offset;
+    return start > now ? start - kDaySeconds : start;
+}
+
+Reply PointsService::Unauthorized() {
+    return Reply::Error(401, "missing or unknown token");
+}
+
+std::optional<PointsService::Caller> PointsService::Authenticate(std::string_view authorization) {
+    if (authorization.substr(0, kTokenScheme.size()) != kTokenScheme) return std::nullopt;
+    std::string_view key = authorization.substr(kTokenScheme.size());
+    if (!IsHexKey(key)) return std::nullopt;
+    auto client = store_.FindClient(SecureRandom::Sha256Hex(key));
+    if (!client) return std::nullopt;
+    return Caller{std::string(key), *client};
+}
+
+Reply PointsService::IssueKey() {
+    std::string key = SecureRandom::Hex(kKeyBytes);
+    if (key.empty()) return Reply::Error(500, "random generator failure");
+    if (!store_.CreateClient(SecureRandom::Sha256Hex(key), now_())) return StorageFailure();
+    return Reply::Json(200, nlohmann::json{{"client_api_key", key}}.dump());
+}
+
+Reply PointsService::AccountInfo(std::string_view authorization) {
+    auto caller = Authenticate(authorization);
+    if (!caller) return Unauthorized();
+    nlohmann::ordered_json answer{{"client_api_key", caller->key},
+                                  {"public_version", config_.publicVersion},
+                                  {"is_connected", caller->client.linked}};
+    return Reply::Json(200, answer.dump());
+}
+
+Reply PointsService::SignInAddress(std::string_view authorization) {
+    auto caller = Authenticate(authorization);
+    if (!caller) return Unauthorized();
+    std::string token = SecureRandom::Hex(kSignInTokenBytes);
+    if (token.empty()) return Reply::Error(500, "random generator failure");
+    std::int64_t expiresAt = now_() + config_.signInLifetimeSeconds;
+    if (!store_.CreateSignIn(SecureRandom::Sha256Hex(token), caller->client.id, expiresAt)) {
+        return StorageFailure();
+    }
+    nlohmann::ordered_json answer{{"url", config_.publicUrl + "/market/signin/" + token},
+                                  {"game_slug", config_.gameId},
+                                  {"ott", true}};
+    return Reply::Json(200, answer.dump());
+}
+
+Reply PointsService::History(std::string_view authorization) {
+    auto caller = Authenticate(authorization);
+    if (!caller) return Unauthorized();
+    auto entries = store_.Achievements(caller->client.id);
+    if (!entries) return StorageFailure();
+    nlohmann::ordered_json answer = nlohmann::ordered_json::array();
+    for (const auto& entry : *entries) {
+        answer.push_back({{"id", entry.achievementId},
+                          {"timestamp", IsoTimestamp(entry.earnedAt)},
+                          {"is_sent", entry.isSent}});
+    }
+    return Reply::Json(200, answer.dump());
+}
+
+Reply PointsService::Add(std::string_view authorization, std::string_view body) {
+    auto caller = Authenticate(authorization);
+    if (!caller) return Unauthorized();
+    nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
+    if (request.is_discarded() || !request.is_object()) {
+        return Reply::Error(400, "body must be a JSON object");
+    }
+    auto id = request.find("achievement_master_id");
+    if (id == request.end() || !id->is_number_integer() ||
+        id->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+        id->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        return Reply::Error(400, "achievement_master_id must be a 32-bit integer");
+    }
+    std::int32_t achievementId = id->get<std::int32_t>();
+    const AchievementRule* rule = config_.FindRule(achievementId);
+    if (!rule) return Reply::Error(400, "unknown achievement_master_id " + std::to_string(achievementId));
+    std::int64_t now = now_();
+    switch (store_.AddAchievement(caller->client.id, *rule, DayStart(now), now)) {
+        case PointsStore::AddResult::Added:
+            return Reply::Json(200, nlohmann::json{{"achievement_master_id", achievementId}}.dump());
+        case PointsStore::AddResult::DailyLimit:
+            return Reply::Error(409, "daily limit reached");
+        case PointsStore::AddResult::TotalLimit:
+            return Reply::Error(409, "total limit reached");
+        case PointsStore::AddResult::Failed:
+            break;
+    }
+    return StorageFailure();
+}
+
+Reply PointsService::Send(std::string_view authorization) {
+    auto caller = Authenticate(authorization);
+    if (!caller) return Unauthorized();
+    if (!caller->client.linked) return Reply::Error(403, "account is not linked to the market");
+    auto sent = store_.MarkSent(caller->client.id);
+    if (!sent) return StorageFailure();
+    return Reply::Json(200, nlohmann::json{{"sent", *sent}}.dump());
+}
+
+Reply PointsService::OpenSignIn(std::string_view token) {
+    switch (store_.ConsumeSignIn(SecureRandom::Sha256Hex(token), now_())) {
+        case PointsStore::SignInResult::Linked:
+            return Reply::Html(200, SitePages::SignIn("Signed in",
+                                                      "Your game is now linked to the market."));
+        case PointsStore::SignInResult::Used:
+        case PointsStore::SignInResult::Expired:
+            return Reply::Html(410, SitePages::SignIn("Link expired",
+                                                      "This sign-in link has expired or was "
+                                                      "already used. Request a new one in the game."));
+        case PointsStore::SignInResult::Unknown:
+            return Reply::Html(404, SitePages::SignIn("Unknown link", "This sign-in link is not valid."));
+        case PointsStore::SignInResult::Failed:
+            break;
+    }
+    return Reply::Html(500, SitePages::SignIn("Error", "The sign-in could not be completed."));
+}
+
+}  // namespace pointsd
