@@ -5,7 +5,6 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/core/Log.h"
 #include "pointsd/SecureRandom.h"
 #include "pointsd/SitePages.h"
 

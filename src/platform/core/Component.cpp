@@ -36,9 +36,9 @@ Sequence Component::StartSequence(Sequence sequence) {
         return sequence;
     }
     const auto& state = sequence.State();
-    if (!state->owner) state->owner = this;
-    std::erase_if(sequences_, [](const auto& s) { return s->done; });
-    if (std::find(sequences_.begin(), sequences_.end(), state) == sequences_.end()) {
+    if (!state->owner) {
+        state->owner = this;
+        PruneFinished();
         sequences_.push_back(state);
     }
     Engine& engine = gameObject_->engine();
@@ -53,7 +53,13 @@ void Component::StopSequence(const Sequence& sequence) {
 
 void Component::StopAllSequences() {
     for (const auto& state : sequences_) state->scheduled = false;
+}
+
+void Component::PruneFinished() {
+    // Amortised: finished routines are dropped whenever the list has doubled since last time.
+    if (sequences_.size() < 2 * prunedSize_ + 8) return;
     std::erase_if(sequences_, [](const auto& s) { return s->done; });
+    prunedSize_ = sequences_.size();
 }
 
 }  // namespace platform

@@ -70,7 +70,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;
     long long serial_ = 0;
+    void PruneFinished();
+
     std::vector<std::shared_ptr<SequenceState>> sequences_;
+    size_t prunedSize_ = 0;
 };
 
 }  // namespace platform

@@ -182,18 +182,18 @@ std::string SceneLoader::LoadFile(const std::string& path) {
 std::string SceneLoader::LoadJson(const nlohmann::json& scene, const std::string& fileLabel) {
     file_ = fileLabel;
     pending_.clear();
-    std::vector<GameObject*> roots;
+    roots_.clear();
     try {
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             Fail("scene", "expected an object with an \"objects\" array");
         }
-        for (const auto& spec : scene["objects"]) roots.push_back(Build(spec, nullptr, "", nullptr, 0));
+        for (const auto& spec : scene["objects"]) Build(spec, nullptr, "", nullptr, 0);
         ResolveReferences();
     } catch (const LoadError& e) {
-        for (GameObject* root : roots) engine_.Destroy(root);
+        for (GameObject* root : roots_) engine_.Destroy(root);
         return e.what();
     }
-    for (GameObject* root : roots) engine_.AwakeAndEnable(*root);
+    for (GameObject* root : roots_) engine_.AwakeAndEnable(*root);
     return "";
 }
 
@@ -243,6 +243,7 @@ GameObject* SceneLoader::Build(const nlohmann::json& input, GameObject* parent,
     }
     GameObject* object = engine_.CreateObject(spec["name"].get<std::string>(), parent);
     object->live_ = false;
+    if (!parent) roots_.push_back(object);
     if (isPrefab) prefabRoot = object;
     ApplyTransform(spec, *object, where);
     currentPrefabRoot_ = prefabRoot;

@@ -57,6 +57,7 @@ private:
     Engine& engine_;
     std::string file_;
     std::vector<Pending> pending_;
+    std::vector<GameObject*> roots_;
     std::string currentWhere_;
     std::string currentField_;
     GameObject* currentPrefabRoot_ = nullptr;

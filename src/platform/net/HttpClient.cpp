@@ -129,7 +129,6 @@ struct HttpClient::Impl {
         if (response.status < 200 || response.status > 299) {
             response.error = t.statusLine.empty() ? "HTTP error " + std::to_string(response.status)
                                                   : t.statusLine;
-            return response;
         }
         response.body = std::move(t.received);
         return response;

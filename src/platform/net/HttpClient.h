@@ -26,6 +26,7 @@ struct HttpResponse {
     std::string error;
     // 0 when no HTTP answer arrived.
     long status = 0;
+    // The answer's body, also with an HTTP error status (callers decide whether to read it).
     std::string body;
 };
 

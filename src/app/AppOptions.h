@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Everything the command line can set.
+struct AppOptions {
+    bool headless = false;
+    std::string scene = "Boot";
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    uint64_t seed = 1;
+    bool stats = false;
+    std::string logLevel = "info";
+    std::string dataDir;
+    std::string assetsDir;
+};
+
+// Parses argv; returns an exit code when the program should stop at once (help, bad flags).
+std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);

@@ -1,0 +1,3 @@
+#include "app/ComponentCatalog.h"
+
+void RegisterAllComponents() {}

@@ -1,0 +1,139 @@
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "TestHttpsServer.h"
+
+namespace {
+
+using platform::HttpClient;
+using platform::HttpRequest;
+using platform::HttpResponse;
+using testing_support::PollUntil;
+using testing_support::TestHttpsServer;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    HttpClientTest() { client.SetCaBundle(server.CaFile()); }
+
+    // Sends one request and polls until its callback has run.
+    HttpResponse Exchange(HttpRequest request) {
+        std::optional<HttpResponse> result;
+        client.Send(std::move(request), [&](const HttpResponse& r) { result = r; });
+        EXPECT_TRUE(PollUntil(client, [&] { return result.has_value(); }));
+        return result.value_or(HttpResponse{"no answer", 0, ""});
+    }
+
+    TestHttpsServer server;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, GetDeliversTheBodyOnlyFromPoll) {
+    server.Answer("GET", "/thing", {200, R"({"a":1})"});
+    std::optional<HttpResponse> result;
+    client.Send({HttpRequest::Method::Get, server.Url("/thing"), {{"Authorization", "Token k"}}, ""},
+                [&](const HttpResponse& r) { result = r; });
+    EXPECT_FALSE(result.has_value()) << "the callback must wait for Poll";
+    EXPECT_EQ(client.PendingCount(), 1u);
+
+    ASSERT_TRUE(PollUntil(client, [&] { return result.has_value(); }));
+    EXPECT_EQ(result->error, "");
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, R"({"a":1})");
+    EXPECT_EQ(client.PendingCount(), 0u);
+    auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].Header("Authorization"), "Token k");
+}
+
+TEST_F(HttpClientTest, PostSendsTheRawBodyOrNoneAtAll) {
+    server.Answer("POST", "/p", {200, "ok"});
+    Exchange({HttpRequest::Method::Post, server.Url("/p"), {{"Content-Type", "application/json"}},
+              "{\"x\":\"\xE3\x81\x82\"}"});
+    Exchange({HttpRequest::Method::Post, server.Url("/p"), {{"Content-Type", "application/json"}}, ""});
+
+    auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].body, "{\"x\":\"\xE3\x81\x82\"}");
+    EXPECT_EQ(seen[1].method, "POST");
+    EXPECT_EQ(seen[1].body, "");
+    EXPECT_EQ(seen[1].Header("Content-Length"), "0");
+    EXPECT_EQ(seen[1].Header("Content-Type"), "application/json");
+}
+
+TEST_F(HttpClientTest, ErrorStatusFailsWithTheStatusLine) {
+    struct Case {
+        int status;
+        const char* error;
+    };
+    for (Case c : {Case{401, "HTTP/1.1 401 Unauthorized"}, Case{500, "HTTP/1.1 500 Internal Server Error"},
+                   Case{404, "HTTP/1.1 404 Not Found"}}) {
+        server.Answer("GET", "/e", {c.status, R"({"client_api_key":"secret"})"});
+        HttpResponse r = Exchange({HttpRequest::Method::Get, server.Url("/e"), {}, ""});
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+TEST_F(HttpClientTest, UntrustedCertificateIsRefusedBeforeAnyRequest) {
+    HttpClient strict;  // system CA store only: the test certificate is not in it
+    std::optional<HttpResponse> result;
+    strict.Send({HttpRequest::Method::Get, server.Url("/x"), {}, ""},
+                [&](const HttpResponse& r) { result = r; });
+    ASSERT_TRUE(PollUntil(strict, [&] { return result.has_value(); }));
+    EXPECT_NE(result->error, "");
+    EXPECT_EQ(result->status, 0);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpClientTest, HungServerEndsInATimeout) {
+    server.Answer("GET", "/slow", {200, "late", std::chrono::milliseconds(1500)});
+    client.SetTimeout(std::chrono::milliseconds(200));
+    HttpResponse r = Exchange({HttpRequest::Method::Get, server.Url("/slow"), {}, ""});
+    EXPECT_NE(r.error.find("Timeout"), std::string::npos) << r.error;
+}
+
+TEST_F(HttpClientTest, NetworkFailuresAreReportedAsErrors) {
+    for (const std::string& url : {std::string("https://127.0.0.1:1/closed"),
+                                  std::string("http://127.0.0.1:1/plain"), std::string("not a url")}) {
+        HttpResponse r = Exchange({HttpRequest::Method::Get, url, {}, ""});
+        EXPECT_NE(r.error, "") << url;
+        EXPECT_EQ(r.status, 0) << url;
+    }
+}
+
+TEST_F(HttpClientTest, RequestsRunTogetherAndFinishInCompletionOrder) {
+    server.Answer("GET", "/slow", {200, "slow", std::chrono::milliseconds(400)});
+    server.Answer("GET", "/fast", {200, "fast"});
+    std::vector<std::string> order;
+    client.Send({HttpRequest::Method::Get, server.Url("/slow"), {}, ""},
+                [&](const HttpResponse& r) { order.push_back(r.body); });
+    client.Send({HttpRequest::Method::Get, server.Url("/fast"), {}, ""},
+                [&](const HttpResponse& r) {
+                    order.push_back(r.body);
+                    // A callback may start the next request.
+                    client.Send({HttpRequest::Method::Get, server.Url("/fast"), {}, ""},
+                                [&](const HttpResponse& again) { order.push_back("again " + again.body); });
+                });
+    ASSERT_TRUE(PollUntil(client, [&] { return order.size() == 3; }));
+    EXPECT_EQ(order[0], "fast");
+    EXPECT_EQ(order[2], "slow");
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDropsPendingCallbacks) {
+    server.Answer("GET", "/slow", {200, "slow", std::chrono::milliseconds(200)});
+    bool called = false;
+    {
+        HttpClient shortLived;
+        shortLived.SetCaBundle(server.CaFile());
+        shortLived.Send({HttpRequest::Method::Get, server.Url("/slow"), {}, ""},
+                        [&](const HttpResponse&) { called = true; });
+        shortLived.Poll();
+    }
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
