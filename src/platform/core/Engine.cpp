@@ -444,4 +444,10 @@ float Time::timeScale() { return Engine::Current().clock().timeScale; }
 void Time::SetTimeScale(float scale) { Engine::Current().clock().timeScale = std::max(0.0f, scale); }
 long long Time::frameCount() { return Engine::Current().clock().frameCount; }
 
+namespace {
+int gTargetFrameRate = 60;
+}
+int Time::targetFrameRate() { return gTargetFrameRate; }
+void Time::SetTargetFrameRate(int framesPerSecond) { gTargetFrameRate = framesPerSecond; }
+
 }  // namespace platform

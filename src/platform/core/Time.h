@@ -14,6 +14,9 @@ public:
     static float timeScale();
     static void SetTimeScale(float scale);
     static long long frameCount();
+    // The frame rate the windowed loop aims for (60 unless the game asks otherwise).
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
 };
 
 }  // namespace platform

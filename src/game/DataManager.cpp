@@ -1,0 +1,24 @@
+#include "game/DataManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace {
+constexpr int kFrameRate = 60;
+}
+
+void DataManager::VisitFields(platform::FieldVisitor& v) {
+    v.Field("EngFont", EngFont);
+    v.Field("JpFont", JpFont);
+}
+
+void DataManager::Awake() {
+    if (!ClaimInstance()) return;
+    platform::Time::SetTargetFrameRate(kFrameRate);
+}
+
+void DataManager::ShowWindowAD() {
+    if (showWindowAD) return;
+    showWindowAD = true;
+    platform::Log::Info("DataManager::ShowWindowAD() - window interstitial requested");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the game-flow components (manager, state machine, input, settings, start-up).
+void RegisterGameComponents();

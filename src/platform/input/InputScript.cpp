@@ -1,0 +1,127 @@
+#include "platform/input/InputScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/input/KeyNames.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+// A problem with one entry; the caller adds the file and the entry number.
+struct EntryError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void ReadTouch(const json& touch, InputScriptEntry& entry) {
+    if (touch.is_string()) {
+        const std::string side = touch.get<std::string>();
+        if (side != "left" && side != "right") {
+            throw EntryError("\"touch\" must be \"left\", \"right\" or [x, y], got \"" + side +
+                             "\"");
+        }
+        entry.kind = InputScriptEntry::Kind::SideTouch;
+        entry.side = side == "left" ? ScreenSide::Left : ScreenSide::Right;
+        return;
+    }
+    if (!touch.is_array() || touch.size() != 2 || !touch[0].is_number() ||
+        !touch[1].is_number()) {
+        throw EntryError("\"touch\" must be \"left\", \"right\" or [x, y]");
+    }
+    entry.kind = InputScriptEntry::Kind::Touch;
+    entry.position = {touch[0].get<float>(), touch[1].get<float>()};
+}
+
+InputScriptEntry ReadEntry(const json& item) {
+    if (!item.is_object()) throw EntryError("an entry must be an object");
+    for (const auto& [name, value] : item.items()) {
+        if (name != "t" && name != "touch" && name != "key" && name != "down" && name != "id") {
+            throw EntryError("unknown field \"" + name + "\"");
+        }
+    }
+    InputScriptEntry entry;
+    const auto time = item.find("t");
+    if (time == item.end() || !time->is_number() || !std::isfinite(time->get<double>()) ||
+        time->get<double>() < 0.0) {
+        throw EntryError("\"t\" must be a number of seconds, 0 or more");
+    }
+    entry.time = time->get<double>();
+
+    const bool hasTouch = item.contains("touch");
+    if (hasTouch == item.contains("key")) throw EntryError("needs exactly one of \"touch\", \"key\"");
+    if (hasTouch) {
+        ReadTouch(item["touch"], entry);
+    } else {
+        const json& key = item["key"];
+        const auto parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : std::nullopt;
+        if (!parsed) throw EntryError("unknown key " + key.dump());
+        entry.kind = InputScriptEntry::Kind::Key;
+        entry.key = *parsed;
+    }
+    if (const auto down = item.find("down"); down != item.end()) {
+        if (!down->is_boolean()) throw EntryError("\"down\" must be true or false");
+        entry.down = down->get<bool>();
+    }
+    if (const auto id = item.find("id"); id != item.end()) {
+        if (entry.kind != InputScriptEntry::Kind::Touch) {
+            throw EntryError("\"id\" belongs to a touch at a position");
+        }
+        if (!id->is_number_integer() || id->get<long long>() < 0 ||
+            id->get<long long>() > 1000000) {
+            throw EntryError("\"id\" must be a whole number from 0 to 1000000");
+        }
+        entry.fingerId = id->get<int>();
+    }
+    return entry;
+}
+
+}  // namespace
+
+InputScript InputScript::Load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw InputScriptError("input script '" + path + "': cannot be read");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return Parse(text.str(), path);
+}
+
+InputScript InputScript::Parse(std::string_view text, const std::string& source) {
+    const std::string where = "input script '" + source + "'";
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw InputScriptError(where + ": not valid JSON: " + e.what());
+    }
+    if (!root.is_array()) throw InputScriptError(where + ": must be a JSON array of entries");
+    InputScript script;
+    for (size_t i = 0; i < root.size(); ++i) {
+        try {
+            script.entries_.push_back(ReadEntry(root[i]));
+        } catch (const EntryError& e) {
+            throw InputScriptError(where + ": entry " + std::to_string(i) + " " + root[i].dump() +
+                                   ": " + e.what());
+        }
+    }
+    std::stable_sort(script.entries_.begin(), script.entries_.end(),
+                     [](const InputScriptEntry& a, const InputScriptEntry& b) {
+                         return a.time < b.time;
+                     });
+    return script;
+}
+
+std::vector<InputScriptEntry> InputScript::TakeDue(double time) {
+    std::vector<InputScriptEntry> due;
+    while (next_ < entries_.size() && entries_[next_].time <= time) {
+        due.push_back(entries_[next_++]);
+    }
+    return due;
+}
+
+}  // namespace platform

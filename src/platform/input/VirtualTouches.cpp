@@ -1,0 +1,49 @@
+#include "platform/input/VirtualTouches.h"
+
+#include "platform/core/Screen.h"
+#include "platform/input/TouchTracker.h"
+
+namespace platform {
+
+Vector2 VirtualTouches::PointOf(ScreenSide side) {
+    const float fraction = side == ScreenSide::Left ? 0.25f : 0.75f;
+    return {static_cast<float>(Screen::width()) * fraction,
+            static_cast<float>(Screen::height()) * 0.5f};
+}
+
+int VirtualTouches::FingerIdOf(ScreenSide side) {
+    return side == ScreenSide::Left ? kLeftFingerId : kRightFingerId;
+}
+
+void VirtualTouches::Hold(ScreenSide side, uint32_t holder, bool down) {
+    uint32_t& holders = holders_[side == ScreenSide::Left ? 0 : 1];
+    const bool wasDown = holders != 0;
+    holders = down ? (holders | holder) : (holders & ~holder);
+    const bool isDown = holders != 0;
+    if (isDown == wasDown) return;
+    if (isDown) {
+        touches_.Press(FingerIdOf(side), PointOf(side));
+    } else {
+        touches_.Release(FingerIdOf(side), PointOf(side));
+    }
+}
+
+void VirtualTouches::OnKey(Key key, bool down) {
+    const uint32_t holder = 1u << static_cast<uint32_t>(key);
+    switch (key) {
+        case Key::LeftShift:
+        case Key::Z:
+        case Key::LeftArrow:
+            Hold(ScreenSide::Left, holder, down);
+            break;
+        case Key::RightShift:
+        case Key::M:
+        case Key::RightArrow:
+            Hold(ScreenSide::Right, holder, down);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace platform

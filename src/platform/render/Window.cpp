@@ -1,0 +1,129 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+
+namespace platform {
+
+struct Window::Handles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Handles() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+namespace {
+
+std::string NoDisplayAdvice(bool headless) {
+    return headless ? std::string()
+                    : " - is a display available? Use --headless to run without a window";
+}
+
+void RequestCoreContext() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
+    return Open(options, false);
+}
+
+std::unique_ptr<Window> Window::CreateHeadless(int width, int height) {
+    WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.vsync = false;
+    options.frameCap = 0;
+    return Open(options, true);
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, bool headless) {
+    if (options.width <= 0 || options.height <= 0) {
+        throw WindowError(fmt::format("Window::Create() - invalid window size {}x{}",
+                                      options.width, options.height));
+    }
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (started != 0) {
+        throw WindowError(fmt::format("Window::Create() - cannot start SDL video: {}{}",
+                                      SDL_GetError(), NoDisplayAdvice(headless)));
+    }
+    auto handles = std::make_unique<Handles>();
+    RequestCoreContext();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!headless) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && !headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                       flags);
+    if (!handles->window) {
+        throw WindowError(fmt::format("Window::Create() - cannot open a window: {}{}",
+                                      SDL_GetError(), NoDisplayAdvice(headless)));
+    }
+    handles->context = SDL_GL_CreateContext(handles->window);
+    if (!handles->context) {
+        throw WindowError(fmt::format(
+            "Window::Create() - cannot create an OpenGL 3.3 core context: {}{}", SDL_GetError(),
+            NoDisplayAdvice(headless)));
+    }
+    if (!headless && options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
+        Log::Warning("Window::Create() - vsync unavailable: {}", SDL_GetError());
+    }
+    if (headless || !options.vsync) SDL_GL_SetSwapInterval(0);
+    std::unique_ptr<Window> window(new Window(std::move(handles), headless, options.frameCap));
+    window->RefreshSize();
+    Log::Info("Window::Create() - {}x{}{}", window->width_, window->height_,
+              headless ? " offscreen" : "");
+    return window;
+}
+
+Window::Window(std::unique_ptr<Handles> handles, bool headless, int frameCap)
+    : handles_(std::move(handles)), headless_(headless), frameCap_(frameCap) {}
+
+Window::~Window() = default;
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(handles_->window);
+    if (frameCap_ <= 0) return;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 interval = frequency / static_cast<Uint64>(frameCap_);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (lastSwapTicks_ != 0 && now - lastSwapTicks_ < interval) {
+        const Uint64 waitMs = (interval - (now - lastSwapTicks_)) * 1000 / frequency;
+        if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+        now = SDL_GetPerformanceCounter();
+    }
+    lastSwapTicks_ = now;
+}
+
+bool Window::RefreshSize() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+    if (w <= 0 || h <= 0) return false;  // minimised
+    const bool changed = w != width_ || h != height_;
+    width_ = w;
+    height_ = h;
+    Screen::SetSize(w, h);
+    return changed;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (headless_) return;
+    SDL_SetWindowFullscreen(handles_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    RefreshSize();
+}
+
+}  // namespace platform
