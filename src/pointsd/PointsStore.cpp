@@ -12,7 +12,7 @@ using platform::SqlStatement;
 std::string PointsStore::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     std::string error = db_.Open(path);
-    if (error.empty()) error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    if (error.empty()) error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     if (error.empty()) error = CreateSchema();
     if (error.empty()) error = PrepareStatements();
     return error;

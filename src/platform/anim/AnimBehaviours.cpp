@@ -16,7 +16,9 @@ void AnimBehaviours::Add(std::string_view name, Factory factory) {
     Factories()[std::string(name)] = factory;
 }
 
-bool AnimBehaviours::Has(std::string_view name) { return Factories().contains(name); }
+bool AnimBehaviours::Has(std::string_view name) {
+    return Factories().contains(name);
+}
 
 std::unique_ptr<StateMachineBehaviour> AnimBehaviours::Create(std::string_view name) {
     const auto found = Factories().find(name);

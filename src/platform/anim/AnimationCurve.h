@@ -25,6 +25,9 @@ public:
     std::string path;
     AnimatedProperty property = AnimatedProperty::Position;
     Interpolation interpolation = Interpolation::Linear;
+    // Values are offsets from the object's rest pose: added to its position, composed after its
+    // rotation, multiplied with its scale. Lets one clip serve objects of any size and place.
+    bool relative = false;
     // At least one key, in increasing time order.
     std::vector<Keyframe> keys;
 

@@ -24,6 +24,10 @@ int AnimatorController::ParameterIndex(std::string_view parameterName) const {
     return IndexByName(parameters, parameterName);
 }
 
+int AnimatorController::ClipIndex(std::string_view clipName) const {
+    return IndexByName(clips, clipName);
+}
+
 const AnimationClip* AnimatorController::ClipOf(int state) const {
     const int clip = states[static_cast<size_t>(state)].clip;
     return clip < 0 ? nullptr : &clips[static_cast<size_t>(clip)];
@@ -37,18 +41,22 @@ float AnimatorController::StateLength(int state) const {
 const AnimatorTransition* AnimatorController::FindTransition(
     int state, float normalizedTime, const AnimatorParameters& values) const {
     auto fires = [&](const AnimatorTransition& t) {
-        if (t.exitTime && normalizedTime < *t.exitTime) return false;
+        if (t.exitTime && normalizedTime < *t.exitTime)
+            return false;
         return std::all_of(t.conditions.begin(), t.conditions.end(),
                            [&](const AnimatorCondition& c) { return values.Holds(c); });
     };
     for (int index : anyStateTransitions) {
         const AnimatorTransition& t = transitions[static_cast<size_t>(index)];
-        if (t.to == state && !t.canTransitionToSelf) continue;
-        if (fires(t)) return &t;
+        if (t.to == state && !t.canTransitionToSelf)
+            continue;
+        if (fires(t))
+            return &t;
     }
     for (int index : states[static_cast<size_t>(state)].transitions) {
         const AnimatorTransition& t = transitions[static_cast<size_t>(index)];
-        if (fires(t)) return &t;
+        if (fires(t))
+            return &t;
     }
     return nullptr;
 }

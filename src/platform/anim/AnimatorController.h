@@ -72,6 +72,7 @@ public:
 
     int StateIndex(std::string_view stateName) const;
     int ParameterIndex(std::string_view parameterName) const;
+    int ClipIndex(std::string_view clipName) const;
     const AnimationClip* ClipOf(int state) const;
     // Seconds that make one unit of normalised time: the clip's length, or 1 for a state without
     // a clip or with a pose-only clip.

@@ -22,7 +22,8 @@ struct AnimatorControllerError : std::runtime_error {
 //     "clips": [{"name": "Squash", "length": 0.2,                     // length: last key if absent
 //                "curves": [{"path": "Cap", "property": "scale",      // position, rotation
 //                            "interpolation": "linear",               //   (Euler), scale, active
-//                            "keys": [{"t": 0, "v": [1, 1, 1]}, {"t": 0.1, "v": [1.2, 0.6, 1.2]}]}]}],
+//                            "keys": [{"t": 0, "v": [1, 1, 1]}, {"t": 0.1, "v": [1.2,
+//                            0.6, 1.2]}]}]}],
 //     "states": [{"name": "Idle", "clip": "Rest", "loop": true, "speed": 1,
 //                 "behaviours": ["AnimReset"]}],
 //     "defaultState": "Idle",                                         // first state if absent

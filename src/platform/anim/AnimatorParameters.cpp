@@ -5,10 +5,14 @@ namespace {
 
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
@@ -28,8 +32,10 @@ int AnimatorParameters::Find(std::string_view name, AnimatorParameterType type,
     }
     for (size_t i = 0; i < declared_->size(); ++i) {
         const AnimatorParameter& p = (*declared_)[i];
-        if (p.name != name) continue;
-        if (p.type == type) return static_cast<int>(i);
+        if (p.name != name)
+            continue;
+        if (p.type == type)
+            return static_cast<int>(i);
         problem = std::string("parameter '") + std::string(name) + "' is a " + TypeName(p.type) +
                   ", not a " + TypeName(type);
         return -1;
@@ -43,12 +49,18 @@ bool AnimatorParameters::Holds(const AnimatorCondition& c) const {
         (*declared_)[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Float;
     const float value = isFloat ? Float(c.parameter) : static_cast<float>(Int(c.parameter));
     switch (c.mode) {
-        case ConditionMode::Equals: return Int(c.parameter) == static_cast<int>(c.threshold);
-        case ConditionMode::NotEqual: return Int(c.parameter) != static_cast<int>(c.threshold);
-        case ConditionMode::Greater: return value > c.threshold;
-        case ConditionMode::Less: return value < c.threshold;
-        case ConditionMode::If: return Int(c.parameter) != 0;
-        case ConditionMode::IfNot: return Int(c.parameter) == 0;
+        case ConditionMode::Equals:
+            return Int(c.parameter) == static_cast<int>(c.threshold);
+        case ConditionMode::NotEqual:
+            return Int(c.parameter) != static_cast<int>(c.threshold);
+        case ConditionMode::Greater:
+            return value > c.threshold;
+        case ConditionMode::Less:
+            return value < c.threshold;
+        case ConditionMode::If:
+            return Int(c.parameter) != 0;
+        case ConditionMode::IfNot:
+            return Int(c.parameter) == 0;
     }
     return false;
 }

@@ -20,8 +20,10 @@ struct AnimatorStateInfo {
 
     // True for the state's own name or its full name on the base layer ("Base Layer.Idle").
     bool IsName(std::string_view stateName) const {
-        if (name.empty()) return false;
-        if (stateName == name) return true;
+        if (name.empty())
+            return false;
+        if (stateName == name)
+            return true;
         return stateName.size() == kLayerPrefix.size() + name.size() &&
                stateName.starts_with(kLayerPrefix) && stateName.ends_with(name);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Log.h"
@@ -399,9 +400,13 @@ void Engine::UnloadScene() {
 
 std::string Engine::LoadSceneNow(const std::string& name) {
     UnloadScene();
+    // The new scene is the active one while its objects wake, as they may ask which it is.
+    std::string previous = std::exchange(activeScene_, name);
     std::string error = SceneLoader(*this).LoadScene(name);
-    if (!error.empty()) return error;
-    activeScene_ = name;
+    if (!error.empty()) {
+        activeScene_ = std::move(previous);
+        return error;
+    }
     clock_.levelLoadTime = clock_.time;
     return "";
 }

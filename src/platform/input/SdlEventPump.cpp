@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 
@@ -109,10 +112,8 @@ int SdlEventPump::FingerIdFor(int64_t touchId, int64_t fingerId) {
     const auto key = std::make_pair(touchId, fingerId);
     if (auto found = fingerIds_.find(key); found != fingerIds_.end()) return found->second;
     int id = kFirstScreenFingerId;
-    for (bool taken = true; taken; ++id) {
-        taken = false;
-        for (const auto& entry : fingerIds_) taken = taken || entry.second == id;
-        if (!taken) break;
+    while (std::ranges::any_of(fingerIds_, [id](const auto& entry) { return entry.second == id; })) {
+        ++id;
     }
     fingerIds_[key] = id;
     return id;
@@ -128,14 +129,8 @@ void SdlEventPump::HandleFinger(const void* raw) {
     if (f.touchId == SDL_MOUSE_TOUCHID) return;
     const Vector2 position = FingerToPixels(f.x, f.y);
     const int id = FingerIdFor(f.touchId, f.fingerId);
-    if (f.type == SDL_FINGERDOWN) {
-        input_.InjectTouch(id, position, true);
-    } else if (f.type == SDL_FINGERMOTION) {
-        input_.InjectTouch(id, position, true);
-    } else {
-        input_.InjectTouch(id, position, false);
-        ForgetFinger(f.touchId, f.fingerId);
-    }
+    input_.InjectTouch(id, position, f.type != SDL_FINGERUP);
+    if (f.type == SDL_FINGERUP) ForgetFinger(f.touchId, f.fingerId);
 }
 
 void SdlEventPump::HandleMouse(const void* raw) {

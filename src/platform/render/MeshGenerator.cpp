@@ -296,7 +296,7 @@ MeshData MeshGenerator::Torus(float radius, float tubeRadius, int segments) {
 MeshData MeshGenerator::Extrude(const std::vector<Vector2>& outline, float height) {
     MeshData mesh;
     const std::vector<Vector2> points = CleanOutline(outline);
-    if (points.size() < 3 || height <= 0.0f) return mesh;
+    if (points.size() < 3 || height <= 0.0f || SignedArea(points) < 1e-6f) return mesh;
     const std::vector<uint32_t> caps = Triangulate(points);
     for (float y : {0.0f, height}) {
         const float ny = y > 0.0f ? 1.0f : -1.0f;

@@ -1,0 +1,226 @@
+// Load generator for the reference reward-points server: concurrent clients, each on its own
+// kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
+// second and latency percentiles. Bounded in requests per client and in wall time.
+//
+//   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--server-cpus 0,1]
+//
+// --server-cpus pins the in-process server to those CPUs and the clients to the others.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "pointsd/PointsServer.h"
+#include "pointsd/TlsCredentials.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct LoadSettings {
+    int clients = 50;
+    int requestsPerClient = 400;
+    double seconds = 60.0;
+    std::vector<int> serverCpus;
+};
+
+LoadSettings& Settings() {
+    static LoadSettings settings;
+    return settings;
+}
+
+std::vector<int> ParseCpus(const std::string& list) {
+    std::vector<int> cpus;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) cpus.push_back(std::stoi(item));
+    return cpus;
+}
+
+void PinCurrentThread(const std::vector<int>& cpus, bool exclude) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int total = static_cast<int>(std::thread::hardware_concurrency());
+    for (int cpu = 0; cpu < total; ++cpu) {
+        bool listed = std::find(cpus.begin(), cpus.end(), cpu) != cpus.end();
+        if (listed != exclude) CPU_SET(cpu, &set);
+    }
+    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+}
+
+// A temporary data folder with a self-signed certificate and a server whose achievements have
+// no practical limit, so every addAchievement writes a row.
+class BenchServer {
+public:
+    BenchServer() {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("pointsd-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        cert_ = (dir_ / "cert.pem").string();
+        pointsd::TlsCredentials::Generate(cert_, (dir_ / "key.pem").string());
+        store_.Open((dir_ / "points.sqlite").string());
+        pointsd::PointsConfig config;
+        config.achievements = {{1000, 1000000, 0}, {1001, 1000000, 0}};
+        service_ = std::make_unique<pointsd::PointsService>(config, store_, [] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        });
+        server_ = std::make_unique<pointsd::PointsServer>(*service_, cert_, (dir_ / "key.pem").string());
+        error_ = server_->Start("127.0.0.1", 0);
+    }
+    ~BenchServer() {
+        server_->Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    const std::string& Error() const { return error_; }
+    int Port() const { return server_->Port(); }
+    const std::string& Cert() const { return cert_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string cert_;
+    std::string error_;
+    pointsd::PointsStore store_;
+    std::unique_ptr<pointsd::PointsService> service_;
+    std::unique_ptr<pointsd::PointsServer> server_;
+};
+
+struct ClientResult {
+    std::vector<double> latenciesMs;
+    int errors = 0;
+};
+
+ClientResult RunClient(int port, const std::string& cert, int requests, Clock::time_point deadline,
+                       std::atomic<int>& ready, int clients) {
+    ClientResult result;
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path(cert.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_keep_alive(true);
+    client.set_read_timeout(10, 0);
+    auto id = client.Post("/client-api/pinball/getId/", "", "application/json");
+    if (!id || id->status != 200) {
+        result.errors = requests;
+        ++ready;
+        return result;
+    }
+    httplib::Headers auth{
+        {"Authorization",
+         "Token " + nlohmann::json::parse(id->body).at("client_api_key").get<std::string>()}};
+    // Every client starts the timed part together.
+    ++ready;
+    while (ready.load() < clients) std::this_thread::yield();
+    result.latenciesMs.reserve(static_cast<size_t>(requests));
+    for (int i = 0; i < requests && Clock::now() < deadline; ++i) {
+        auto start = Clock::now();
+        httplib::Result answer =
+            i % 2 == 0 ? client.Post("/client-api/pinball/addAchievement/", auth,
+                                     i % 4 == 0 ? R"({"achievement_master_id":1000})"
+                                                : R"({"achievement_master_id":1001})",
+                                     "application/json")
+                       : client.Get("/client-api/pinball/getAchievements/", auth);
+        result.latenciesMs.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!answer || answer->status != 200) ++result.errors;
+    }
+    return result;
+}
+
+double Percentile(std::vector<double>& sorted, double fraction) {
+    if (sorted.empty()) return 0.0;
+    size_t index = static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1));
+    return sorted[index];
+}
+
+void BM_PointsdLoad(benchmark::State& state) {
+    const LoadSettings& settings = Settings();
+    platform::Log::SetLevel(platform::Log::Level::Warning);
+    if (!settings.serverCpus.empty()) PinCurrentThread(settings.serverCpus, false);
+    BenchServer server;
+    if (!server.Error().empty()) {
+        state.SkipWithError(server.Error().c_str());
+        return;
+    }
+    if (!settings.serverCpus.empty()) PinCurrentThread(settings.serverCpus, true);
+    for (auto _ : state) {
+        std::atomic<int> ready{0};
+        std::vector<ClientResult> results(static_cast<size_t>(settings.clients));
+        std::vector<std::thread> threads;
+        auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(settings.seconds));
+        Clock::time_point start;
+        for (int c = 0; c < settings.clients; ++c) {
+            threads.emplace_back([&, c] {
+                results[static_cast<size_t>(c)] = RunClient(server.Port(), server.Cert(),
+                                                            settings.requestsPerClient, deadline,
+                                                            ready, settings.clients);
+            });
+        }
+        while (ready.load() < settings.clients) std::this_thread::yield();
+        start = Clock::now();
+        for (std::thread& t : threads) t.join();
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+
+        std::vector<double> latencies;
+        int errors = 0;
+        for (ClientResult& r : results) {
+            latencies.insert(latencies.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+            errors += r.errors;
+        }
+        std::sort(latencies.begin(), latencies.end());
+        state.SetIterationTime(wall);
+        state.counters["requests"] = static_cast<double>(latencies.size());
+        state.counters["errors"] = errors;
+        state.counters["rps"] = static_cast<double>(latencies.size()) / wall;
+        state.counters["p50_ms"] = Percentile(latencies, 0.50);
+        state.counters["p99_ms"] = Percentile(latencies, 0.99);
+        state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+    }
+}
+
+BENCHMARK(BM_PointsdLoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Takes this program's own options out of argv, leaving Google Benchmark's.
+void ParseOwnOptions(int& argc, char** argv) {
+    LoadSettings& settings = Settings();
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--clients" && hasValue) {
+            settings.clients = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--requests" && hasValue) {
+            settings.requestsPerClient = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--seconds" && hasValue) {
+            settings.seconds = std::stod(argv[++i]);
+        } else if (arg == "--server-cpus" && hasValue) {
+            settings.serverCpus = ParseCpus(argv[++i]);
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ParseOwnOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "game/IngameManager.h"
+
+#include "game/DataManager.h"
+#include "game/IngameInput.h"
+#include "game/Util.h"
+#include "platform/core/Log.h"
+#include "playfield/BallControl.h"
+#include "playfield/Flipper.h"
+#include "playfield/PinballBoard.h"
+#include "ui/IngameUIManager.h"
+
+using STATE = IngameState::STATE;
+
+namespace {
+platform::Ref<IngameManager>& CachedInstance() {
+    static platform::Ref<IngameManager> instance;
+    return instance;
+}
+}  // namespace
+
+IngameManager* IngameManager::Instance() {
+    platform::Ref<IngameManager>& cached = CachedInstance();
+    if (!cached && platform::Engine::HasCurrent()) {
+        if (platform::GameObject* object = platform::Find("IngameManager")) {
+            cached = object->GetComponent<IngameManager>();
+        }
+    }
+    return cached.get();
+}
+
+void IngameManager::VisitFields(platform::FieldVisitor& v) {
+    v.Field("PlatformRoot", PlatformRoot);
+    v.Field("BallRoot", BallRoot);
+    v.Field("UIManager", UIManager);
+    v.Field("StateCtrl", StateCtrl);
+    v.Field("BallCtrl", BallCtrl);
+    v.Field("Inputs", Inputs);
+    v.Field("Pause", Pause);
+    v.Field("MinigameMode", MinigameMode);
+    v.Field("bumpSkipFrame", bumpSkipFrame);
+}
+
+void IngameManager::Awake() {
+    if (BallCtrl)
+        BallCtrl->Initialize();
+}
+
+void IngameManager::Start() {
+    if (StateCtrl)
+        StateCtrl->ChangeState(STATE::READY);
+}
+
+STATE IngameManager::CurrState() const {
+    return StateCtrl ? StateCtrl->CurrState() : STATE::READY;
+}
+
+bool IngameManager::IsGameOver() const {
+    return !BallCtrl || BallCtrl->CurrentBallList().empty();
+}
+
+void IngameManager::PressLeftFlipper(bool act) {
+    PinballBoard* board = CurrBoard();
+    if (!board)
+        return;
+    if (board->LeftFlipper)
+        board->LeftFlipper->InputAct(act);
+    if (act)
+        board->GroupSwapEffect(true);
+}
+
+void IngameManager::PressRightFlipper(bool act) {
+    PinballBoard* board = CurrBoard();
+    if (!board)
+        return;
+    if (board->RightFlipper)
+        board->RightFlipper->InputAct(act);
+    if (act)
+        board->GroupSwapEffect(false);
+}
+
+void IngameManager::PauseGame(bool _pause) {
+    if (BallCtrl)
+        BallCtrl->StopAllBall(_pause);
+    Pause = _pause;
+}
+
+void IngameManager::RestartGame() {
+    if (BallCtrl)
+        BallCtrl->RemoveAllBall();
+    if (StateCtrl)
+        StateCtrl->ChangeState(STATE::START);
+}
+
+void IngameManager::BackBtnCheck() {
+    if (CurrState() == STATE::GAME_OVER)
+        BackToReady();
+}
+
+void IngameManager::BackToReady() {
+    if (BallCtrl)
+        BallCtrl->RemoveAllBall();
+    DataManager::Instance()->GetZp = true;
+    if (StateCtrl)
+        StateCtrl->ChangeState(STATE::READY);
+}
+
+void IngameManager::CreateBoard() {
+    platform::Transform* stage = PlatformRoot ? PlatformRoot->transform().Find("Stage01") : nullptr;
+    currBoard = stage ? stage->gameObject().GetComponent<PinballBoard>() : nullptr;
+    if (!currBoard)
+        platform::Log::Error("IngameManager::CreateBoard() - no board on Stage01");
+}
+
+void IngameManager::CheckGameOver() {
+    if (!IsGameOver() || MinigameMode)
+        return;
+    // The device vibration (when DataManager::VibeOn is set) arrives with the device layer.
+    const bool noLifeLeft = UIManager && UIManager->DecreaseLife();
+    if (StateCtrl)
+        StateCtrl->ChangeState(noLifeLeft ? STATE::GAME_OVER : STATE::CONTINUE_WAIT);
+}
+
+void IngameManager::ADCheck() {
+    int count = Util::LoadIntData(DataManager::KEY_PLAYCOUNT) + 1;
+    if (count >= kPlayCountForAD) {
+        // The advert manager acts on this request only in its full-screen mode.
+        ++fullScreenADRequests;
+        platform::Log::Info("IngameManager::ADCheck() - full-screen interstitial requested");
+        count = 0;
+    }
+    Util::SaveIntData(DataManager::KEY_PLAYCOUNT, count);
+}
+
+void IngameManager::SetHitBumper(bool value) {
+    hitbumper = value;
+    if (value)
+        StartSequence(ClearHitBumper());
+}
+
+platform::Sequence IngameManager::ClearHitBumper() {
+    for (int i = 0; i < bumpSkipFrame; ++i)
+        co_await platform::NextFrame{};
+    hitbumper = false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "game/IngameState.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+
+class IngameUIManager;
+class PinballBoard;
+class BallControl;
+class IngameInput;
+
+// The per-scene hub of a game scene, found by the object name "IngameManager": it references the
+// board, the ball control, the interface and the state machine, owns the pause flag and the
+// game-over notification, and decides whether a lost ball costs a life.
+class IngameManager : public platform::Component {
+public:
+    platform::Ref<platform::GameObject> PlatformRoot;
+    platform::Ref<platform::GameObject> BallRoot;
+    platform::Ref<IngameUIManager> UIManager;
+    platform::Ref<IngameState> StateCtrl;
+    platform::Ref<BallControl> BallCtrl;
+    platform::Ref<IngameInput> Inputs;
+    bool Pause = false;
+    platform::Event<> ObjectOff;
+    bool MinigameMode = false;
+    int bumpSkipFrame = 3;
+
+    // Every second entry into the ready screen asks for a full-screen interstitial.
+    static constexpr int kPlayCountForAD = 2;
+
+    // The manager of the loaded game scene, or null outside one.
+    static IngameManager* Instance();
+
+    void VisitFields(platform::FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+
+    PinballBoard* CurrBoard() const { return currBoard.get(); }
+    // True when the ball control lists no ball.
+    bool IsGameOver() const;
+    void PressLeftFlipper(bool act);
+    void PressRightFlipper(bool act);
+    void PauseGame(bool _pause);
+    void RestartGame();
+    void BackBtnCheck();
+    void BackToReady();
+    void CreateBoard();
+    void CheckGameOver();
+    void ADCheck();
+    bool HitBumper() const { return hitbumper; }
+    void SetHitBumper(bool value);
+
+    // How many full-screen interstitials ADCheck has asked for in this run.
+    int FullScreenADRequests() const { return fullScreenADRequests; }
+
+private:
+    platform::Sequence ClearHitBumper();
+    IngameState::STATE CurrState() const;
+
+    platform::Ref<PinballBoard> currBoard;
+    bool hitbumper = false;
+    int fullScreenADRequests = 0;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+
+// Makes the animation components loadable from scene files.
+void RegisterAnimComponents();
+
+}  // namespace platform

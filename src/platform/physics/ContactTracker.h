@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/physics/Collision.h"
+
+namespace platform {
+
+class Collider;
+
+// Turns the touching pairs of each physics step into enter events: a pair that touches (or,
+// with a trigger, overlaps) in this step and did not in the previous one enters once. Events
+// are delivered after the whole step has been gathered.
+class ContactTracker {
+public:
+    void BeginStep();
+    // A contact point as seen from `a`; relativeVelocity is b's velocity minus a's.
+    void AddContact(Collider& a, Collider& b, const ContactPoint& pointForA,
+                    const Vector3& relativeVelocity);
+    void AddOverlap(Collider& a, Collider& b);
+    void EndStep();
+
+    // OnCollisionEnter / OnTriggerEnter to the components of both sides' objects and of their
+    // bodies' objects, skipping anything destroyed or deactivated meanwhile.
+    void Deliver();
+    // A collider left the world: its pairs are over.
+    void Forget(const Collider& collider);
+
+    const std::map<std::string, long long>& BallTouchCounts() const { return ballTouches_; }
+
+private:
+    struct Key {
+        const Collider* a;
+        const Collider* b;
+        bool operator==(const Key& o) const { return a == o.a && b == o.b; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+        }
+    };
+    struct Touch {
+        Ref<Collider> a;
+        Ref<Collider> b;
+        bool trigger = false;
+        std::vector<ContactPoint> pointsForA;
+        Vector3 relativeVelocity{0.0f};  // b's minus a's
+    };
+
+    Touch& Find(Collider& a, Collider& b, bool trigger, bool& swapped);
+    void DeliverSide(const Touch& touch, Collider& self, Collider& other, bool forA);
+
+    std::unordered_map<Key, size_t, KeyHash> index_;
+    std::vector<Touch> current_;
+    std::unordered_set<Key, KeyHash> previous_;
+    std::vector<Touch> entered_;
+    std::map<std::string, long long> ballTouches_;
+};
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Makes Rigidbody, BoxCollider, SphereCollider, CylinderCollider and HingeJoint loadable from
+// scene files.
+void RegisterPhysicsComponents();
+
+}  // namespace platform

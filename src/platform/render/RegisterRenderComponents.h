@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+
+// Makes the render components loadable from scene files.
+void RegisterRenderComponents();
+
+}  // namespace platform

@@ -1,0 +1,259 @@
+#include "platform/render/ShaderSources.h"
+
+namespace platform {
+
+const char* const ShaderSources::kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aNormal0;
+layout(location = 8) in vec4 aNormal1;
+layout(location = 9) in vec4 aNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec4 aEmission;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmission;
+out vec3 vShadow;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+    vWorld = world.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    vEmission = aEmission;
+    vec3 offset = normalize(vNormal) * uShadowNormalOffset;
+    vShadow = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const ShaderSources::kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmission;
+in vec3 vShadow;
+uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uLit;
+uniform vec3 uViewDir;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDirection[2];
+uniform vec3 uDirColor[2];
+uniform int uPointCount;
+uniform vec4 uPointPosRange[16];
+uniform vec3 uPointColor[16];
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+layout(location = 0) out vec4 oColor;
+layout(location = 1) out vec4 oGlow;
+
+vec3 Filmic(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+float Shadow() {
+    if (uShadowStrength <= 0.0) return 1.0;
+    vec3 p = vShadow;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.8, -1.6) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.6, -0.8) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.8, 1.6) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.6, 0.8) * uShadowTexel, p.z));
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+    if (uLit == 0) {
+        oColor = base;
+        oGlow = vec4(vEmission.rgb * 0.5, base.a);
+        return;
+    }
+    vec3 albedo = base.rgb * base.rgb;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = -uViewDir;
+    vec3 diffuse = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 specular = vec3(0.0);
+    float smoothness = vEmission.a;
+    float power = exp2(2.0 + smoothness * 7.0);
+    float specularScale = smoothness * smoothness * 1.6;
+    float shadow = Shadow();
+    for (int i = 0; i < uDirCount; ++i) {
+        vec3 l = -uDirDirection[i];
+        float ndl = max(dot(n, l), 0.0);
+        float s = i == 0 ? shadow : 1.0;
+        diffuse += uDirColor[i] * (ndl * s);
+        vec3 h = normalize(l + v);
+        specular += uDirColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * s * step(0.001, ndl));
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPosRange[i].xyz - vWorld;
+        float dist = max(length(d), 1e-4);
+        float f = clamp(1.0 - (dist * dist) / (uPointPosRange[i].w * uPointPosRange[i].w), 0.0, 1.0);
+        float attenuation = f * f;
+        vec3 l = d / dist;
+        float ndl = max(dot(n, l), 0.0);
+        diffuse += uPointColor[i] * (ndl * attenuation);
+        vec3 h = normalize(l + v);
+        specular += uPointColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * attenuation * step(0.001, ndl));
+    }
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.3;
+    vec3 emission = vEmission.rgb * vEmission.rgb;
+    vec3 lit = albedo * diffuse + specular + rim * uSkyAmbient * (0.5 + albedo) + emission;
+    oColor = vec4(sqrt(Filmic(lit)), base.a);
+    oGlow = vec4(vEmission.rgb * 0.5, base.a);
+}
+)";
+
+const char* const ShaderSources::kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const ShaderSources::kDepthFragment = R"(
+void main() {}
+)";
+
+const char* const ShaderSources::kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec3 world = aCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCenterSize.w;
+    vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const ShaderSources::kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uGlow;
+layout(location = 0) out vec4 oColor;
+layout(location = 1) out vec4 oGlow;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    oColor = c;
+    oGlow = vec4(c.rgb * uGlow, c.a);
+}
+)";
+
+const char* const ShaderSources::kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const ShaderSources::kDownsampleFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uSourceTexel;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 c = texture(uSource, vUv + uSourceTexel * vec2(-1.0, -1.0));
+    c += texture(uSource, vUv + uSourceTexel * vec2(1.0, -1.0));
+    c += texture(uSource, vUv + uSourceTexel * vec2(-1.0, 1.0));
+    c += texture(uSource, vUv + uSourceTexel * vec2(1.0, 1.0));
+    oColor = c * 0.25;
+}
+)";
+
+const char* const ShaderSources::kBlurFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec4 c = texture(uSource, vUv) * 0.2270270270;
+    c += (texture(uSource, vUv + uStep * 1.3846153846) + texture(uSource, vUv - uStep * 1.3846153846)) * 0.3162162162;
+    c += (texture(uSource, vUv + uStep * 3.2307692308) + texture(uSource, vUv - uStep * 3.2307692308)) * 0.0702702703;
+    oColor = c;
+}
+)";
+
+const char* const ShaderSources::kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloomNear;
+uniform sampler2D uBloomWide;
+uniform float uBloomStrength;
+uniform float uVignette;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 scene = texture(uScene, vUv).rgb;
+    vec3 bloom = (texture(uBloomNear, vUv).rgb * 1.2 + texture(uBloomWide, vUv).rgb * 1.6) * uBloomStrength;
+    vec3 c = scene + bloom * (1.0 - scene * 0.5);
+    vec2 d = vUv - 0.5;
+    c *= 1.0 - uVignette * dot(d, d) * 2.0;
+    oColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const ShaderSources::kCopyFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec4 uScale;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = texture(uSource, vUv) * uScale;
+}
+)";
+
+const char* const ShaderSources::kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const ShaderSources::kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/render/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+namespace platform {
+namespace {
+
+ImageData SolidImage(uint8_t value) {
+    ImageData image;
+    image.width = 1;
+    image.height = 1;
+    image.rgba = {value, value, value, value};
+    return image;
+}
+
+ImageData SoftDotImage(int size) {
+    ImageData image;
+    image.width = size;
+    image.height = size;
+    image.rgba.resize(static_cast<size_t>(size * size * 4));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float d = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
+            const float core = std::exp(-d * d * 5.0f) * (1.0f - d);
+            uint8_t* px = &image.rgba[static_cast<size_t>((y * size + x) * 4)];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = static_cast<uint8_t>(std::clamp(core * 1.4f, 0.0f, 1.0f) * 255.0f);
+        }
+    }
+    return image;
+}
+
+bool LoadPng(const std::string& path, ImageData& out, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        error = IMG_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w * rgba->h * 4));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&out.rgba[static_cast<size_t>(y * rgba->w * 4)],
+                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w * 4));
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+}  // namespace
+
+TextureCache::TextureCache()
+    : white_(Upload(SolidImage(255), false)), softDot_(Upload(SoftDotImage(64), true)) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [path, texture] : files_) {
+        if (texture != white_) glDeleteTextures(1, &texture);
+    }
+    for (auto& [key, entry] : images_) glDeleteTextures(1, &entry.texture);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &softDot_);
+}
+
+GLuint TextureCache::Upload(const ImageData& image, bool mipmaps) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    Replace(texture, image, mipmaps);
+    return texture;
+}
+
+void TextureCache::Replace(GLuint texture, const ImageData& image, bool mipmaps) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool usable = image.width > 0 && image.height > 0 &&
+                        image.rgba.size() >= static_cast<size_t>(image.width * image.height * 4);
+    const ImageData fallback = SolidImage(0);
+    const ImageData& source = usable ? image : fallback;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source.width, source.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, source.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+GLuint TextureCache::ForPath(const std::string& relativePath) {
+    if (relativePath.empty()) return white_;
+    auto found = files_.find(relativePath);
+    if (found != files_.end()) return found->second;
+    ImageData image;
+    std::string error;
+    const std::string path = Paths::Asset(relativePath);
+    GLuint texture = white_;
+    if (LoadPng(path, image, error)) {
+        texture = Upload(image, true);
+    } else {
+        Log::Warning("TextureCache::ForPath() - cannot load texture \"{}\" ({}); drawing it white",
+                     path, error);
+    }
+    files_.emplace(relativePath, texture);
+    return texture;
+}
+
+GLuint TextureCache::ForImage(const ImagePtr& image) {
+    if (!image) return white_;
+    ImageEntry& entry = images_[image.get()];
+    if (entry.texture == 0 || entry.image.lock() != image) {
+        if (entry.texture == 0) glGenTextures(1, &entry.texture);
+        entry.image = image;
+        entry.version = 0;
+    }
+    if (entry.version != image->version) {
+        Replace(entry.texture, *image, false);
+        entry.version = image->version;
+    }
+    return entry.texture;
+}
+
+void TextureCache::Sweep() {
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (it->second.image.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform

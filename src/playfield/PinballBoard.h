@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+
+class Flipper;
+class Ball;
+class BallDestroyTrigger;
+
+// The record of one table: its flippers, the ball templates, the drain, the camera limits,
+// the start ball's launch speed and the swap pairs that flipper presses drive.
+class PinballBoard : public platform::Component {
+public:
+    float StartShootForce = 35.0f;
+    platform::Ref<Flipper> LeftFlipper;
+    platform::Ref<Flipper> RightFlipper;
+    platform::Ref<Ball> StartBall;
+    std::vector<platform::Ref<Ball>> ExBalls;
+    platform::Ref<BallDestroyTrigger> BallDstTrigger;
+    int LeftMax = 0;
+    int RightMax = 0;
+    int TopMax = 0;
+
+    void VisitFields(platform::FieldVisitor& v) override;
+
+    // Shifts the lamps of every swap pair one way: left (true) or right (false).
+    void GroupSwapEffect(bool left);
+    // One of ExBalls, drawn uniformly; null when the board has none.
+    Ball* GetRandomExBall() const;
+};

@@ -1,0 +1,573 @@
+#include "ui/IngameUIManager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "game/DataManager.h"
+#include "game/IngameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/Text.h"
+#include "ui/ScoreFormat.h"
+
+namespace {
+
+constexpr int kStartLives = 3;
+constexpr float kPopupTime = 0.5f;
+constexpr float kPopupHeight = 5.0f;
+constexpr float kPopupRise = 10.0f;
+constexpr float kLifeDownTime = 0.5f;
+constexpr float kPlayReadyDelay = 0.5f;
+constexpr int kCountFrom = 3;
+constexpr int kFinishedGameAchievement = 1000;
+constexpr int kVideoAchievement = 1001;
+const platform::Vector3 kPopupEuler{50.0f, 0.0f, 0.0f};
+const std::string kSoundOption = "Sound_Option";
+const std::string kVibrationOption = "Vibration_Option";
+const std::string kMainScene = "Ingame";
+const std::string kMiniScene = "Minigame";
+
+IngameManager* Manager() { return IngameManager::Instance(); }
+
+bool SystemIsJapanese() {
+    return platform::Device::systemLanguage() == platform::SystemLanguage::Japanese;
+}
+
+bool InMinigame() {
+    IngameManager* manager = Manager();
+    return manager && manager->MinigameMode;
+}
+
+void ChangeState(IngameState::STATE state) {
+    IngameManager* manager = Manager();
+    if (manager && manager->StateCtrl) manager->StateCtrl->ChangeState(state);
+}
+
+void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+
+template <typename T>
+void SetParentActive(const platform::Ref<T>& child, bool active) {
+    if (!child) return;
+    if (platform::Transform* parent = child->transform().parent()) {
+        parent->gameObject().SetActive(active);
+    }
+}
+
+void SetText(const platform::Ref<platform::Text>& text, const std::string& value) {
+    if (text) text->text = value;
+}
+
+void SetAlpha(platform::Text& text, float alpha) { text.color.a = alpha; }
+
+// Shows index 0 of a pair while the option is on, index 1 while it is off.
+void ShowOptionIcon(const std::vector<platform::Ref<platform::GameObject>>& icons, bool on) {
+    for (size_t i = 0; i < icons.size(); ++i) SetActive(icons[i], (i == 0) == on);
+}
+
+bool StoredOptionOn(const std::string& key) {
+    return platform::PlayerPrefs::GetString(key, "on") != "off";
+}
+
+void SetUniformScale(platform::GameObject& object, float scale) {
+    object.transform().SetLocalScale(platform::Vector3(scale));
+}
+
+}  // namespace
+
+void IngameUIManager::VisitFields(platform::FieldVisitor& v) {
+    v.Field("ZADIcon", ZADIcon);
+    v.Field("ZADOutline", ZADOutline);
+    v.Field("ZADnBack", ZADnBack);
+    v.Field("ZADBtn", ZADBtn);
+    v.Field("OnBackColor", OnBackColor);
+    v.Field("OffBackColor", OffBackColor);
+    v.Field("OnOutlineColor", OnOutlineColor);
+    v.Field("OffOutlineColor", OffOutlineColor);
+    v.Field("ZubekaGuide", ZubekaGuide);
+    v.Field("ZubekaObj", ZubekaObj);
+    v.Field("SendZPBtn", SendZPBtn);
+    v.Field("ZADFailPopup", ZADFailPopup);
+    v.Field("ScoreObjPool", ScoreObjPool);
+    v.Field("BoardScoreObj", BoardScoreObj);
+    v.Field("OPBackBtn", OPBackBtn);
+    v.Field("OPIcon", OPIcon);
+    v.Field("OPSoundBtn", OPSoundBtn);
+    v.Field("OPSoundIcon", OPSoundIcon);
+    v.Field("OPVibeBtn", OPVibeBtn);
+    v.Field("OPVibeIcon", OPVibeIcon);
+    v.Field("LifeIcon", LifeIcon);
+    v.Field("Life", Life);
+    v.Field("TitleImage", TitleImage);
+    v.Field("TitleEng", TitleEng);
+    v.Field("TitleJp", TitleJp);
+    v.Field("StartGuide", StartGuide);
+    v.Field("StartGuideTime", StartGuideTime);
+    v.Field("ReadyObj", ReadyObj);
+    v.Field("ReadyBottomObj", ReadyBottomObj);
+    v.Field("ScoreText", ScoreText);
+    v.Field("GameOverPanel", GameOverPanel);
+    v.Field("ContinueBtn", ContinueBtn);
+    v.Field("HighScore", HighScore);
+    v.Field("MyScore", MyScore);
+    v.Field("InHighScoreText", InHighScoreText);
+    v.Field("TimeObject", TimeObject);
+    v.Field("CountingText", CountingText);
+    v.Field("ContinueText", ContinueText);
+    v.Field("GameoverText", GameoverText);
+    v.Field("HighScoreTitle", HighScoreTitle);
+    v.Field("InHighScoreTitle", InHighScoreTitle);
+    v.Field("ModeSwapText", ModeSwapText);
+    v.Field("PlayReady", PlayReady);
+    v.Field("forceJP", forceJP);
+}
+
+void IngameUIManager::Awake() {
+    if (!ScoreObjPool.empty() && ScoreObjPool.front()) {
+        originScoreColor = ScoreObjPool.front()->color;
+    }
+    poolEffects.assign(ScoreObjPool.size(), platform::Sequence{});
+    SetLanguage();
+    SetSavedOption();
+}
+
+void IngameUIManager::Update() {
+    if (platform::Input::GetKeyDown(platform::Key::Escape)) BackKey();
+}
+
+// ---- score ----
+
+void IngameUIManager::AddScore(const platform::Vector3& position, int val) {
+    if (val == 0) return;
+    score += val;
+    if (gameObject().activeInHierarchy() && !ScoreObjPool.empty()) {
+        const auto index = static_cast<size_t>(scorePoolCount);
+        ShowPopup(poolEffects[index], ScoreObjPool[index], position, val, kPopupTime);
+        scorePoolCount = (scorePoolCount + 1) % static_cast<int>(ScoreObjPool.size());
+    }
+    RefreshScoreText();
+    RaiseScore();
+}
+
+void IngameUIManager::AddBoardScore(const platform::Vector3& _pos, int _score, float _time) {
+    score += _score;
+    if (gameObject().activeInHierarchy()) ShowPopup(boardEffect, BoardScoreObj, _pos, _score, _time);
+    RefreshScoreText();
+    RaiseScore();
+}
+
+void IngameUIManager::RefreshScoreText() { SetText(ScoreText, ScoreFormat::Display(score)); }
+
+void IngameUIManager::RaiseScore() {
+    if (ScoreAction.Count() > 0 && !InMinigame()) ScoreAction.Raise(score);
+}
+
+// A text that is still showing an older pop-up is taken over: the older one stops first so it
+// cannot hide the new one when it ends.
+void IngameUIManager::ShowPopup(platform::Sequence& slot,
+                                const platform::Ref<platform::TextMesh>& text,
+                                const platform::Vector3& position, int val, float time) {
+    if (!text) return;
+    if (slot.Valid()) StopSequence(slot);
+    slot = StartSequence(ScoreEffect(text, position, val, time));
+}
+
+platform::Sequence IngameUIManager::ScoreEffect(platform::Ref<platform::TextMesh> score,
+                                                platform::Vector3 position, int val,
+                                                float _time) {
+    DataManager* data = DataManager::Instance();
+    const bool japanese = SystemIsJapanese();
+    if (!japanese || val != 0) {
+        score->font = data->EngFont;
+        score->text = val == 0 ? "Boom" : std::to_string(val);
+    } else {
+        score->font = data->JpFont;
+        score->text = "ハズレ!";
+    }
+    score->gameObject().SetActive(true);
+    position.y = kPopupHeight;
+    platform::Transform& tr = score->transform();
+    tr.SetPosition(position);
+    tr.SetEulerAngles(kPopupEuler);
+    const platform::Color start = originScoreColor;
+    const platform::Color end{score->color.r, score->color.g, score->color.b, 0.0f};
+    const float speed = kPopupRise / _time;
+    for (float tick = 0.0f; tick <= _time; tick += platform::Time::deltaTime()) {
+        if (!score) co_return;
+        tr.SetPosition(position + platform::Vector3(0.0f, speed * tick, 0.0f));
+        score->color = glm::mix(start, end, tick / _time);
+        co_await platform::NextFrame{};
+    }
+    if (!score) co_return;
+    score->gameObject().SetActive(false);
+    score->color = start;
+}
+
+// ---- panels ----
+
+platform::GameObject* IngameUIManager::LivesPanel() const {
+    if (LifeIcon.empty() || !LifeIcon.front()) return nullptr;
+    platform::Transform* parent = LifeIcon.front()->transform().parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+void IngameUIManager::ShowPlayPanels(bool show) {
+    SetParentActive(ScoreText, show);
+    SetActive(GameOverPanel, !show);
+}
+
+void IngameUIManager::ShowModePanel(bool show) {
+    if (InMinigame()) {
+        SetActive(TimeObject, show);
+    } else if (platform::GameObject* lives = LivesPanel()) {
+        lives->SetActive(show);
+    }
+}
+
+const std::string& IngameUIManager::HighScoreKey() const {
+    return InMinigame() ? DataManager::KEY_MINI_HIGHSCORE : DataManager::KEY_MAIN_HIGHSCORE;
+}
+
+void IngameUIManager::ShowHighScorePanel() {
+    highScore = platform::PlayerPrefs::GetInt(HighScoreKey(), 0);
+    SetParentActive(InHighScoreText, true);
+    SetText(InHighScoreText, std::to_string(highScore));
+}
+
+void IngameUIManager::ResetUI() {
+    ShowPlayPanels(true);
+    Life = kStartLives;
+    for (size_t i = 0; i < LifeIcon.size(); ++i) {
+        SetActive(LifeIcon[i], static_cast<int>(i) < Life);
+    }
+    score = 0;
+    SetText(ScoreText, "0");
+    ShowModePanel(true);
+    ShowHighScorePanel();
+}
+
+void IngameUIManager::SetGameOverUI() {
+    if (highScore < score) {
+        platform::PlayerPrefs::SetInt(HighScoreKey(), score);
+        highScore = score;
+    }
+    SetText(HighScore, std::to_string(highScore));
+    SetText(MyScore, std::to_string(score));
+    SetActive(ContinueBtn, continueActive);
+    continueActive = false;
+    if (InMinigame()) SetActive(TimeObject, false);
+    SetParentActive(ScoreText, false);
+    SetParentActive(InHighScoreText, false);
+    SetActive(GameOverPanel, true);
+}
+
+void IngameUIManager::SetADContinueReset() {
+    ShowPlayPanels(true);
+    ShowModePanel(true);
+    ShowHighScorePanel();
+}
+
+// ---- lives ----
+
+bool IngameUIManager::DecreaseLife() {
+    --Life;
+    if (Life >= 0 && Life < static_cast<int>(LifeIcon.size()) && LifeIcon[Life]) {
+        StartSequence(LifeDownAnimation(LifeIcon[Life]));
+    }
+    return Life <= 0;
+}
+
+platform::Sequence IngameUIManager::LifeDownAnimation(platform::Ref<platform::GameObject> _tr) {
+    for (float t = 0.0f; t <= 1.0f; t += platform::Time::deltaTime() / kLifeDownTime) {
+        if (!_tr) co_return;
+        const float current = _tr->transform().localScale().x;
+        SetUniformScale(*_tr, glm::mix(current, 0.0f, t));
+        co_await platform::NextFrame{};
+    }
+    if (!_tr) co_return;
+    SetUniformScale(*_tr, 1.0f);
+    _tr->SetActive(false);
+}
+
+platform::Sequence IngameUIManager::IncreaseLife(float _time) {
+    if (Life >= maxLife) co_return;
+    Life = std::max(Life, 0);
+    platform::Ref<platform::GameObject> icon;
+    if (Life < static_cast<int>(LifeIcon.size())) icon = LifeIcon[Life];
+    if (icon) {
+        icon->SetActive(true);
+        SetUniformScale(*icon, 0.0f);
+    }
+    co_await platform::NextFrame{};
+    for (float t = 0.0f; t <= 1.0f; t += platform::Time::deltaTime() / _time) {
+        if (icon) {
+            const float current = icon->transform().localScale().x;
+            SetUniformScale(*icon, glm::mix(current, 1.0f, t));
+        }
+        co_await platform::NextFrame{};
+    }
+    if (icon) SetUniformScale(*icon, 1.0f);
+    ++Life;
+}
+
+// ---- language and options ----
+
+void IngameUIManager::SetLanguage() {
+    const bool japanese = forceJP || SystemIsJapanese();
+    DataManager* data = DataManager::Instance();
+    const std::string& font = japanese ? data->JpFont : data->EngFont;
+    const bool mainGame = platform::ActiveSceneName() == kMainScene;
+    const std::pair<const platform::Ref<platform::Text>*, std::string> texts[] = {
+        {&ContinueText, japanese ? "続けよう" : "CONTINUE"},
+        {&ModeSwapText, mainGame ? (japanese ? "ミニ\nゲーム" : "MINI\nGAME")
+                                 : (japanese ? "メイン\nゲーム" : "MAIN\nGAME")},
+        {&GameoverText, japanese ? "ゲームオーバー" : "GAME OVER"},
+        {&StartGuide, japanese ? "タップしてプレイ" : "TAP TO START"},
+        {&HighScoreTitle, japanese ? "ベスト" : "BEST"},
+        {&InHighScoreTitle, japanese ? "ベスト" : "BEST"},
+    };
+    for (const auto& [text, words] : texts) {
+        if (!*text) continue;
+        (*text)->font = font;
+        (*text)->text = words;
+    }
+    if (GameoverText) GameoverText->fontSize = japanese ? 100 : 140;
+    if (TitleImage) TitleImage->sprite = japanese ? TitleJp : TitleEng;
+}
+
+void IngameUIManager::SetSavedOption() {
+    DataManager* data = DataManager::Instance();
+    data->SoundOn = StoredOptionOn(kSoundOption);
+    data->VibeOn = StoredOptionOn(kVibrationOption);
+    RefreshOptionIcons();
+}
+
+void IngameUIManager::RefreshOptionIcons() {
+    DataManager* data = DataManager::Instance();
+    ShowOptionIcon(OPSoundIcon, data->SoundOn);
+    ShowOptionIcon(OPVibeIcon, data->VibeOn);
+}
+
+void IngameUIManager::OpenOption() {
+    const bool wasOpen = OPSoundBtn && OPSoundBtn->activeSelf();
+    SetActive(OPBackBtn, !wasOpen);
+    SetActive(OPSoundBtn, !wasOpen);
+    SetActive(OPVibeBtn, !wasOpen);
+    SetActive(OPIcon, wasOpen);
+    RefreshOptionIcons();
+}
+
+void IngameUIManager::SetMute() {
+    TurnVolume(!DataManager::Instance()->SoundOn);
+    RefreshOptionIcons();
+}
+
+void IngameUIManager::SetVibe() {
+    TurnVibe(!DataManager::Instance()->VibeOn);
+    RefreshOptionIcons();
+}
+
+// Stores the sound option and keeps the settings flag in step with it.
+void IngameUIManager::TurnVolume(bool on) {
+    platform::PlayerPrefs::SetString(kSoundOption, on ? "on" : "off");
+    DataManager::Instance()->SoundOn = on;
+}
+
+void IngameUIManager::TurnVibe(bool on) {
+    platform::PlayerPrefs::SetString(kVibrationOption, on ? "on" : "off");
+    DataManager::Instance()->VibeOn = on;
+}
+
+void IngameUIManager::BackKey() {
+    if (IsActivePelorinPopupUI()) return;
+    if (OPSoundBtn && OPSoundBtn->activeSelf()) {
+        OpenOption();
+        return;
+    }
+    if (IngameManager* manager = Manager()) manager->BackBtnCheck();
+}
+
+// ---- ready screen and counts ----
+
+void IngameUIManager::SetReady() {
+    PlayReady = false;
+    SetActive(ReadyObj, true);
+    SetActive(ReadyBottomObj, true);
+    SetActive(GameOverPanel, false);
+    SetParentActive(InHighScoreText, false);
+    SetActive(TimeObject, false);
+    SetParentActive(ScoreText, false);
+    if (platform::GameObject* lives = LivesPanel()) lives->SetActive(false);
+    if (guideFade.Valid()) StopSequence(guideFade);
+    if (StartGuide) guideFade = StartSequence(FadeTouchToStart(StartGuide, StartGuideTime));
+    StartSequence(WaitAD());
+    continueActive = true;
+    PelorinCheck();
+}
+
+platform::Sequence IngameUIManager::WaitAD() {
+    co_await platform::WaitSeconds{kPlayReadyDelay};
+    PlayReady = true;
+}
+
+void IngameUIManager::PlayGame() {
+    if (!PlayReady) return;
+    PlayReady = false;
+    SetActive(ReadyObj, false);
+    SetActive(ReadyBottomObj, false);
+    ChangeState(IngameState::STATE::START);
+}
+
+platform::Sequence IngameUIManager::FadeTouchToStart(platform::Ref<platform::Text> _touch,
+                                                     float _time) {
+    bool fadingOut = true;
+    while (_touch) {
+        if (!ReadyObj || !ReadyObj->activeSelf()) {
+            SetAlpha(*_touch, 1.0f);
+            co_return;
+        }
+        for (float t = 0.0f; t <= 1.0f; t += platform::Time::deltaTime() / _time) {
+            if (!_touch) co_return;
+            SetAlpha(*_touch, fadingOut ? 1.0f - t : t);
+            co_await platform::NextFrame{};
+        }
+        fadingOut = !fadingOut;
+    }
+}
+
+platform::Sequence IngameUIManager::Counting() {
+    if (CountingText) CountingText->gameObject().SetActive(true);
+    for (int count = kCountFrom; count > 0; --count) {
+        SetText(CountingText, std::to_string(count));
+        co_await platform::WaitSeconds{1.0f};
+    }
+    if (CountingText) CountingText->gameObject().SetActive(false);
+}
+
+platform::Sequence IngameUIManager::ContinueCounting() {
+    co_await Counting();
+    ChangeState(IngameState::STATE::CONTINUE_PLAY);
+}
+
+void IngameUIManager::StartContinueCounting() { StartSequence(ContinueCounting()); }
+
+// ---- continue ----
+
+void IngameUIManager::OnContinueVideoClick() {
+    ShowRewardedVideo(&IngameUIManager::OnFinishedContinueVideo);
+}
+
+// The result comes back later (or at once); the handler runs only if this interface still exists.
+void IngameUIManager::ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&)) {
+    const VideoResult done = [self = platform::Ref<IngameUIManager>(this),
+                              handler](const std::string& err) {
+        if (self) (self.get()->*handler)(err);
+    };
+    if (RewardedVideo) {
+        RewardedVideo(done);
+    } else {
+        done("");
+    }
+}
+
+void IngameUIManager::OnFinishedContinueVideo(const std::string& err) {
+    platform::Log::Info("ADCtrl::OnFinishedZubekaRewardedVideo() - err: {}", err);
+    if (!err.empty()) {
+        ShowADFailPopup([] { ChangeState(IngameState::STATE::GAME_OVER); });
+        return;
+    }
+    platform::Log::Info("ADCtrl::OnFinishedZubekaRewardedVideo() - Success");
+    ChangeState(IngameState::STATE::AD_CONTINUE_PLAY);
+}
+
+// Until the points service's notice component exists, the notice is only logged and its close
+// action runs at once, so the game goes on as if the player had closed it.
+void IngameUIManager::ShowADFailPopup(std::function<void()> onClose) {
+    platform::Log::Warning("IngameUIManager::ShowADFailPopup() - the rewarded video failed");
+    if (onClose) onClose();
+}
+
+// ---- mode switch ----
+
+void IngameUIManager::GotoMiniGame() { LoadGameScene(kMiniScene); }
+
+void IngameUIManager::GotoMainGame() { LoadGameScene(kMainScene); }
+
+// A missing scene file would end the application, so the button then only logs.
+void IngameUIManager::LoadGameScene(const std::string& name) {
+    const std::string path = platform::Paths::Asset("scenes/" + name + ".json");
+    if (!std::filesystem::exists(path)) {
+        platform::Log::Warning("IngameUIManager::LoadGameScene() - no scene file {}", path);
+        return;
+    }
+    platform::LoadScene(name);
+}
+
+// ---- points service ----
+
+// The points service is skipped until its settings component exists.
+bool IngameUIManager::IsSkipPelorinMarket() const { return true; }
+
+// The points process owns these notices; without it none is ever open.
+bool IngameUIManager::IsActivePelorinPopupUI() const { return false; }
+
+void IngameUIManager::PelorinCheck() {
+    const bool skip = IsSkipPelorinMarket();
+    for (const auto& object : ZubekaObj) SetActive(object, !skip);
+    if (skip) return;
+    DataManager* data = DataManager::Instance();
+    if (data->GetZp) {
+        platform::Log::Info("IngameUIManager::PelorinCheck() - achievement {} due",
+                            kFinishedGameAchievement);
+        data->GetZp = false;
+    }
+}
+
+bool IngameUIManager::OnZubekaUI() const { return DataManager::Instance()->GetZp; }
+
+void IngameUIManager::PlayZubekaRewardedVideo() {
+    if (OnZubekaUI()) return;
+    platform::Log::Info("ADCtrl::PlayZubekaRewardedVideo()");
+    ShowRewardedVideo(&IngameUIManager::OnFinishedZubekaRewardedVideo);
+}
+
+void IngameUIManager::OnFinishedZubekaRewardedVideo(const std::string& err) {
+    platform::Log::Info("ADCtrl::OnFinishedZubekaRewardedVideo() - err: {}", err);
+    if (!err.empty()) {
+        ShowADFailPopup(nullptr);
+        return;
+    }
+    platform::Log::Info("ADCtrl::OnFinishedZubekaRewardedVideo() - Success");
+    TryAddVideoAchievement();
+}
+
+void IngameUIManager::TryAddVideoAchievement() {
+    if (IsSkipPelorinMarket()) return;
+    platform::Log::Info("IngameUIManager::TryAddVideoAchievement() - achievement {} due",
+                        kVideoAchievement);
+}
+
+void IngameUIManager::OnFinishAddAchievement(const std::string&) { PelorinCheck(); }
+
+void IngameUIManager::SendZubekaPoint() {
+    platform::Log::Info("IngameUIManager::SendZubekaPoint() - no points process in this build");
+}
+
+void IngameUIManager::OnFinishSendZubekaPoint(const std::string&) { PelorinCheck(); }
+
+void IngameUIManager::ShowZubekaGuide() {
+    if (OnZubekaUI()) return;
+    SetActive(ZubekaGuide, true);
+}

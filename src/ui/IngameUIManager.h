@@ -1,0 +1,169 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class GameObject;
+class TextMesh;
+class Text;
+class Image;
+class Button;
+class Outline;
+}  // namespace platform
+
+// The in-game interface of both game scenes: score, lives and score pop-ups; the ready screen,
+// counts, continue, options, back key, mode switch and the points buttons.
+class IngameUIManager : public platform::Component {
+public:
+    using ScoreEvent = platform::Event<int>;
+    // Called with "" when a rewarded video was watched to the end, else with the reason.
+    using VideoResult = std::function<void(const std::string& err)>;
+    // Shows a rewarded video and reports its result. Until the advert manager installs its own,
+    // every video is reported as watched at once.
+    static inline std::function<void(VideoResult)> RewardedVideo;
+
+    // Points-video button.
+    platform::Ref<platform::GameObject> ZADIcon;
+    platform::Ref<platform::Outline> ZADOutline;
+    platform::Ref<platform::Image> ZADnBack;
+    platform::Ref<platform::Button> ZADBtn;
+    platform::Color OnBackColor{1.0f};
+    platform::Color OffBackColor{0.5f, 0.5f, 0.5f, 1.0f};
+    platform::Color OnOutlineColor{1.0f};
+    platform::Color OffOutlineColor{0.5f, 0.5f, 0.5f, 1.0f};
+    platform::Ref<platform::GameObject> ZubekaGuide;
+    std::vector<platform::Ref<platform::GameObject>> ZubekaObj;
+    platform::Ref<platform::GameObject> SendZPBtn;
+    // The video-failed notice; shown by the points service's notice component.
+    platform::Ref<platform::GameObject> ZADFailPopup;
+
+    // Score pop-ups.
+    std::vector<platform::Ref<platform::TextMesh>> ScoreObjPool;
+    platform::Ref<platform::TextMesh> BoardScoreObj;
+    ScoreEvent ScoreAction;
+
+    // Options menu.
+    platform::Ref<platform::GameObject> OPBackBtn;
+    platform::Ref<platform::GameObject> OPIcon;
+    platform::Ref<platform::GameObject> OPSoundBtn;
+    std::vector<platform::Ref<platform::GameObject>> OPSoundIcon;
+    platform::Ref<platform::GameObject> OPVibeBtn;
+    std::vector<platform::Ref<platform::GameObject>> OPVibeIcon;
+
+    // Lives.
+    std::vector<platform::Ref<platform::GameObject>> LifeIcon;
+    int Life = 3;
+
+    // Ready screen.
+    platform::Ref<platform::Image> TitleImage;
+    std::string TitleEng;
+    std::string TitleJp;
+    platform::Ref<platform::Text> StartGuide;
+    float StartGuideTime = 0.6f;
+    platform::Ref<platform::GameObject> ReadyObj;
+    platform::Ref<platform::GameObject> ReadyBottomObj;
+
+    // Score, game over and counts.
+    platform::Ref<platform::Text> ScoreText;
+    platform::Ref<platform::GameObject> GameOverPanel;
+    platform::Ref<platform::GameObject> ContinueBtn;
+    platform::Ref<platform::Text> HighScore;
+    platform::Ref<platform::Text> MyScore;
+    platform::Ref<platform::Text> InHighScoreText;
+    platform::Ref<platform::GameObject> TimeObject;
+    platform::Ref<platform::Text> CountingText;
+    platform::Ref<platform::Text> ContinueText;
+    platform::Ref<platform::Text> GameoverText;
+    platform::Ref<platform::Text> HighScoreTitle;
+    platform::Ref<platform::Text> InHighScoreTitle;
+    platform::Ref<platform::Text> ModeSwapText;
+    bool PlayReady = false;
+    bool forceJP = false;
+
+    void VisitFields(platform::FieldVisitor& v) override;
+    void Awake() override;
+    void Update() override;
+
+    int Score() const { return score; }
+    bool ContinueActive() const { return continueActive; }
+    int HighScoreValue() const { return highScore; }
+
+    // Score and lives.
+    void AddScore(const platform::Vector3& position, int val);
+    void AddBoardScore(const platform::Vector3& _pos, int _score, float _time);
+    void ResetUI();
+    void SetGameOverUI();
+    void SetADContinueReset();
+    bool DecreaseLife();
+    platform::Sequence IncreaseLife(float _time);
+    platform::Sequence LifeDownAnimation(platform::Ref<platform::GameObject> _tr);
+    platform::Sequence ScoreEffect(platform::Ref<platform::TextMesh> score,
+                                   platform::Vector3 position, int val, float _time);
+
+    // Screens.
+    void SetReady();
+    void PlayGame();
+    platform::Sequence FadeTouchToStart(platform::Ref<platform::Text> _touch, float _time);
+    platform::Sequence WaitAD();
+    platform::Sequence ContinueCounting();
+    void StartContinueCounting();
+    platform::Sequence Counting();
+    void OnContinueVideoClick();
+    void SetSavedOption();
+    void OpenOption();
+    void SetMute();
+    void SetVibe();
+    void GotoMiniGame();
+    void GotoMainGame();
+
+    // Points service.
+    void PelorinCheck();
+    void PlayZubekaRewardedVideo();
+    bool OnZubekaUI() const;
+    void ShowZubekaGuide();
+    void OnFinishedZubekaRewardedVideo(const std::string& err);
+    void TryAddVideoAchievement();
+    void OnFinishAddAchievement(const std::string& err);
+    void SendZubekaPoint();
+    void OnFinishSendZubekaPoint(const std::string& err);
+
+    // The back key: closes the points notices, else the options menu, else asks the game manager.
+    void BackKey();
+
+private:
+    void SetLanguage();
+    void RefreshScoreText();
+    void RaiseScore();
+    void ShowPopup(platform::Sequence& slot, const platform::Ref<platform::TextMesh>& text,
+                   const platform::Vector3& position, int val, float time);
+    void ShowPlayPanels(bool show);
+    void ShowModePanel(bool show);
+    void ShowHighScorePanel();
+    const std::string& HighScoreKey() const;
+    void RefreshOptionIcons();
+    void ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&));
+    void OnFinishedContinueVideo(const std::string& err);
+    void ShowADFailPopup(std::function<void()> onClose);
+    void TurnVolume(bool on);
+    void TurnVibe(bool on);
+    bool IsSkipPelorinMarket() const;
+    bool IsActivePelorinPopupUI() const;
+    void LoadGameScene(const std::string& name);
+    platform::GameObject* LivesPanel() const;
+
+    int score = 0;
+    int scorePoolCount = 0;
+    platform::Color originScoreColor{1.0f};
+    int maxLife = 6;
+    bool continueActive = false;
+    int highScore = 0;
+    std::vector<platform::Sequence> poolEffects;
+    platform::Sequence boardEffect;
+    platform::Sequence guideFade;
+};

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/core/DrawList2D.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/BlurEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/Window.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A small table under the orthographic camera: a red sphere on a grey box, lit from above,
+// with two score texts. Rendered headless through the offscreen video driver.
+class RenderScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = Window::CreateHeadless(kWidth, kHeight);
+        renderer_ = std::make_unique<RenderSystem>(*window_);
+        engine_.AddSystem(renderer_.get());
+
+        GameObject* cameraObject = engine_.CreateObject("Camera");
+        cameraObject->transform().SetPosition({0.0f, 30.0f, 0.0f});
+        cameraObject->transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+        camera_ = cameraObject->AddComponent<Camera>();
+        camera_->orthographicSize = 6.0f;
+        camera_->backgroundColor = {0.1f, 0.1f, 0.3f, 1.0f};
+        blur_ = cameraObject->AddComponent<BlurEffect>();
+        blur_->SetEnabled(false);
+
+        GameObject* sun = engine_.CreateObject("Sun");
+        sun->transform().SetEulerAngles({55.0f, -30.0f, 0.0f});
+        sun->AddComponent<Light>()->intensity = 1.1f;
+
+        box_ = engine_.CreateObject("Box")->AddComponent<MeshRenderer>();
+        box_->transform().SetPosition({0.0f, -0.5f, 0.0f});
+        box_->size = {6.0f, 1.0f, 10.0f};
+        box_->color = {0.6f, 0.6f, 0.6f, 1.0f};
+
+        MeshRenderer* ball = engine_.CreateObject("Ball")->AddComponent<MeshRenderer>();
+        ball->shape = MeshShape::Sphere;
+        ball->radius = 1.5f;
+        ball->segments = 32;
+        ball->transform().SetPosition(kBall);
+        ball->color = {0.9f, 0.1f, 0.1f, 1.0f};
+        ball->smoothness = 0.7f;
+    }
+
+    void TearDown() override {
+        engine_.RemoveSystem(renderer_.get());
+        ScreenDrawList().Clear();
+    }
+
+    TextMesh* AddText(const char* name, const std::string& text, const char* font,
+                      const Vector3& at) {
+        GameObject* object = engine_.CreateObject(name);
+        object->transform().SetPosition(at);
+        auto* mesh = object->AddComponent<TextMesh>();
+        mesh->text = text;
+        mesh->font = font;
+        mesh->fontSize = 48;
+        mesh->characterSize = 1.4f;
+        return mesh;
+    }
+
+    ImageData Draw(const char* screenshotName) {
+        engine_.Frame(kFrame);
+        const std::string path = ::testing::TempDir() + screenshotName;
+        EXPECT_TRUE(renderer_->SaveScreenshot(path));
+        return renderer_->CaptureFrame();
+    }
+
+    // The image pixel (top-left origin) a world point lands on.
+    Pixel At(const ImageData& image, const Vector3& world) const {
+        const Vector2 p = camera_->WorldToScreenPoint(world, kWidth, kHeight);
+        return At(image, static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+    }
+    static Pixel At(const ImageData& image, int x, int y) {
+        const uint8_t* px = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+        return {px[0], px[1], px[2]};
+    }
+    // Pixels of a world-space square around `centre` whose channels all exceed `level`.
+    int BrightPixelsAround(const ImageData& image, const Vector3& centre, float half,
+                           int level) const {
+        const Vector2 a = camera_->WorldToScreenPoint(centre - Vector3(half, 0, half), kWidth, kHeight);
+        const Vector2 b = camera_->WorldToScreenPoint(centre + Vector3(half, 0, half), kWidth, kHeight);
+        int count = 0;
+        for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+            for (int y = kHeight - static_cast<int>(b.y); y < kHeight - static_cast<int>(a.y); ++y) {
+                const Pixel p = At(image, x, y);
+                if (p.r > level && p.g > level && p.b > level) ++count;
+            }
+        }
+        return count;
+    }
+    // Sum of colour steps between neighbours along the image row through a world point.
+    long RowSharpness(const ImageData& image, const Vector3& world) const {
+        const Vector2 p = camera_->WorldToScreenPoint(world, kWidth, kHeight);
+        const int y = kHeight - 1 - static_cast<int>(p.y);
+        long sum = 0;
+        for (int x = 1; x < kWidth; ++x) {
+            const Pixel a = At(image, x - 1, y);
+            const Pixel b = At(image, x, y);
+            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+        return sum;
+    }
+
+    static constexpr Vector3 kBall{0.0f, 1.5f, 1.5f};
+    Engine engine_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderSystem> renderer_;
+    Camera* camera_ = nullptr;
+    BlurEffect* blur_ = nullptr;
+    MeshRenderer* box_ = nullptr;
+};
+
+TEST_F(RenderScreenshot, DrawsTheSphereOnTheBoxOverTheBackground) {
+    const ImageData image = Draw("render_scene.png");
+    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.height, kHeight);
+
+    const Pixel ball = At(image, kBall);
+    EXPECT_GT(ball.r, 140);
+    EXPECT_GT(ball.r, 2 * ball.g);
+    EXPECT_GT(ball.r, 2 * ball.b);
+
+    const Pixel box = At(image, {-2.0f, 0.0f, 4.0f});
+    EXPECT_NEAR(box.r, box.g, 20);
+    EXPECT_NEAR(box.g, box.b, 25);
+    EXPECT_GT(box.g, 60);
+    EXPECT_LT(box.g, 240);
+
+    const Pixel background = At(image, {-3.3f, 0.0f, 0.0f});
+    EXPECT_NEAR(background.r, 26, 12);
+    EXPECT_NEAR(background.g, 26, 12);
+    EXPECT_NEAR(background.b, 77, 15);
+}
+
+TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
+    const ImageData image = Draw("render_shadow.png");
+    // The sun shines down towards +z and -x... its shadow falls beside the ball on the far side.
+    const Vector3 towardsShadow = glm::normalize(Vector3(
+        Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
+    const Pixel shadowed = At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
+    const Pixel lit = At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
+    EXPECT_LT(shadowed.g + 25, lit.g);
+}
+
+TEST_F(RenderScreenshot, DrawsEnglishAndJapaneseWorldTexts) {
+    const Vector3 english{0.0f, 3.0f, -2.5f};
+    const Vector3 japanese{0.0f, 3.0f, -4.2f};
+    const Vector3 empty{-2.0f, 3.0f, 4.0f};
+    AddText("Score", "Score 100", "EngFont", english);
+    AddText("Best", "ベスト", "JpFont", japanese);
+    const ImageData image = Draw("render_texts.png");
+    EXPECT_GT(BrightPixelsAround(image, english, 0.5f, 215), 10);
+    EXPECT_GT(BrightPixelsAround(image, japanese, 0.5f, 215), 10);
+    EXPECT_EQ(BrightPixelsAround(image, empty, 0.5f, 215), 0);
+}
+
+TEST_F(RenderScreenshot, BlurSoftensTheSceneButNotTheScreenOverlay) {
+    const ImageData sharp = Draw("render_sharp.png");
+    blur_->SetEnabled(true);
+    Quad2D quad;
+    quad.min = {10.0f, 10.0f};
+    quad.max = {60.0f, 40.0f};
+    quad.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    ScreenDrawList().quads.push_back(quad);
+    const ImageData blurred = Draw("render_blurred.png");
+    EXPECT_TRUE(ScreenDrawList().quads.empty());
+
+    EXPECT_LT(RowSharpness(blurred, kBall) * 2, RowSharpness(sharp, kBall));
+    const Pixel ball = At(blurred, kBall);
+    EXPECT_GT(ball.r, 2 * ball.g);
+    for (const auto& [x, y] : {std::pair{11, 11}, std::pair{58, 38}, std::pair{35, 25}}) {
+        const Pixel p = At(blurred, x, y);
+        EXPECT_GT(p.g, 240) << x << "," << y;
+        EXPECT_LT(p.r, 10);
+    }
+    EXPECT_LT(At(blurred, 63, 25).g, 200);  // the quad's edge stays crisp
+
+    blur_->SetEnabled(false);
+    const ImageData again = Draw("render_sharp_again.png");
+    EXPECT_EQ(RowSharpness(again, kBall), RowSharpness(sharp, kBall));
+}
+
+TEST_F(RenderScreenshot, MissingTextureFallsBackToThePlainColour) {
+    const Pixel before = At(Draw("render_before.png"), {-2.0f, 0.0f, 4.0f});
+    box_->texture = "textures/does-not-exist.png";
+    const Pixel after = At(Draw("render_missing_texture.png"), {-2.0f, 0.0f, 4.0f});
+    EXPECT_NEAR(after.r, before.r, 2);
+    EXPECT_NEAR(after.g, before.g, 2);
+    EXPECT_NEAR(after.b, before.b, 2);
+}
+
+TEST_F(RenderScreenshot, ScreenshotIsAPngFile) {
+    Draw("render_file.png");
+    std::ifstream file(::testing::TempDir() + "render_file.png", std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_FALSE(renderer_->SaveScreenshot("/nonexistent-folder/x.png"));
+}
+
+}  // namespace
