@@ -12,7 +12,7 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
+#include <latch>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -103,7 +103,7 @@ struct ClientResult {
 };
 
 ClientResult RunClient(int port, const std::string& cert, int requests, Clock::time_point deadline,
-                       std::atomic<int>& ready, int clients) {
+                       std::latch& ready) {
     ClientResult result;
     httplib::SSLClient client("127.0.0.1", port);
     client.set_ca_cert_path(cert.c_str());
@@ -113,15 +113,14 @@ ClientResult RunClient(int port, const std::string& cert, int requests, Clock::t
     auto id = client.Post("/client-api/pinball/getId/", "", "application/json");
     if (!id || id->status != 200) {
         result.errors = requests;
-        ++ready;
+        ready.count_down();
         return result;
     }
     httplib::Headers auth{
         {"Authorization",
          "Token " + nlohmann::json::parse(id->body).at("client_api_key").get<std::string>()}};
     // Every client starts the timed part together.
-    ++ready;
-    while (ready.load() < clients) std::this_thread::yield();
+    ready.arrive_and_wait();
     result.latenciesMs.reserve(static_cast<size_t>(requests));
     for (int i = 0; i < requests && Clock::now() < deadline; ++i) {
         auto start = Clock::now();
@@ -155,7 +154,7 @@ void BM_PointsdLoad(benchmark::State& state) {
     }
     if (!settings.serverCpus.empty()) PinCurrentThread(settings.serverCpus, true);
     for (auto _ : state) {
-        std::atomic<int> ready{0};
+        std::latch ready(settings.clients + 1);
         std::vector<ClientResult> results(static_cast<size_t>(settings.clients));
         std::vector<std::thread> threads;
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
@@ -163,12 +162,11 @@ void BM_PointsdLoad(benchmark::State& state) {
         Clock::time_point start;
         for (int c = 0; c < settings.clients; ++c) {
             threads.emplace_back([&, c] {
-                results[static_cast<size_t>(c)] = RunClient(server.Port(), server.Cert(),
-                                                            settings.requestsPerClient, deadline,
-                                                            ready, settings.clients);
+                results[static_cast<size_t>(c)] = RunClient(
+                    server.Port(), server.Cert(), settings.requestsPerClient, deadline, ready);
             });
         }
-        while (ready.load() < settings.clients) std::this_thread::yield();
+        ready.arrive_and_wait();
         start = Clock::now();
         for (std::thread& t : threads) t.join();
         double wall = std::chrono::duration<double>(Clock::now() - start).count();

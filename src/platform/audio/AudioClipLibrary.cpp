@@ -14,7 +14,8 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::Find(std::string_view name) c
 
 std::vector<std::string> AudioClipLibrary::names() const {
     std::vector<std::string> out;
-    for (const auto& entry : clips_) out.push_back(entry.first);
+    for (const auto& entry : clips_)
+        out.push_back(entry.first);
     return out;
 }
 

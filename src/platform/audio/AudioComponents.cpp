@@ -5,6 +5,8 @@
 
 namespace platform {
 
-void RegisterAudioComponents() { ComponentRegistry::Register<AudioSource>("AudioSource"); }
+void RegisterAudioComponents() {
+    ComponentRegistry::Register<AudioSource>("AudioSource");
+}
 
 }  // namespace platform

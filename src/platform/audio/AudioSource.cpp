@@ -18,13 +18,17 @@ AudioSystem* AudioSource::System() {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && !clip.empty()) Play();
+    if (playOnAwake && !clip.empty())
+        Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Play() {
-    if (AudioSystem* system = System()) system->Play(*this, clip, AudioSystem::PlayKind::Main, 1.0f);
+    if (AudioSystem* system = System())
+        system->Play(*this, clip, AudioSystem::PlayKind::Main, 1.0f);
 }
 
 void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
@@ -34,7 +38,8 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
 }
 
 void AudioSource::Stop() {
-    if (AudioSystem* system = System()) system->StopSource(*this);
+    if (AudioSystem* system = System())
+        system->StopSource(*this);
 }
 
 bool AudioSource::isPlaying() const {

@@ -10,35 +10,42 @@
 namespace platform {
 
 AudioSystem::AudioSystem(AudioSettings settings) {
-    if (settings.openDevice) device_.Open(settings.frequency, settings.mixChannels);
+    if (settings.openDevice)
+        device_.Open(settings.frequency, settings.mixChannels);
 }
 
 AudioSystem::~AudioSystem() {
-    for (Voice& v : voices_) StopVoice(v);
+    for (Voice& v : voices_)
+        StopVoice(v);
 }
 
-void AudioSystem::SetMasterVolume(float volume) { masterVolume_ = std::clamp(volume, 0.0f, 1.0f); }
-void AudioSystem::SetMuted(bool muted) { muted_ = muted; }
+void AudioSystem::SetMasterVolume(float volume) {
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+void AudioSystem::SetMuted(bool muted) {
+    muted_ = muted;
+}
 
 float AudioSystem::VolumeOf(const Voice& voice) const {
     const AudioSource* source = voice.source.get();
-    if (!source || source->mute || muted_) return 0.0f;
+    if (!source || source->mute || muted_)
+        return 0.0f;
     return std::clamp(source->volume, 0.0f, 1.0f) * std::max(voice.volumeScale, 0.0f) *
            masterVolume_;
 }
 
 int AudioSystem::FreeChannel() {
     for (int channel = 0; channel < device_.channelCount(); ++channel) {
-        const bool used = std::ranges::any_of(voices_, [channel](const Voice& v) {
-            return v.channel == channel;
-        });
-        if (!used) return channel;
+        const bool used = std::ranges::any_of(
+            voices_, [channel](const Voice& v) { return v.channel == channel; });
+        if (!used)
+            return channel;
     }
     // Every channel is busy: the oldest effect makes room.
-    auto oldest = std::ranges::find_if(voices_, [](const Voice& v) {
-        return v.kind == PlayKind::OneShot && v.channel >= 0;
-    });
-    if (oldest == voices_.end()) return -1;
+    auto oldest = std::ranges::find_if(
+        voices_, [](const Voice& v) { return v.kind == PlayKind::OneShot && v.channel >= 0; });
+    if (oldest == voices_.end())
+        return -1;
     const int channel = oldest->channel;
     StopVoice(*oldest);
     voices_.erase(oldest);
@@ -47,6 +54,9 @@ int AudioSystem::FreeChannel() {
 
 void AudioSystem::Play(AudioSource& source, const std::string& clipName, PlayKind kind,
                        float volumeScale) {
+    // A disabled source is silent: nothing would stop what it started.
+    if (!source.isActiveAndEnabled())
+        return;
     std::shared_ptr<const AudioClip> clip = clips_.Find(clipName);
     if (!clip) {
         if (warnedClips_.insert(clipName).second) {
@@ -54,7 +64,8 @@ void AudioSystem::Play(AudioSource& source, const std::string& clipName, PlayKin
         }
         return;
     }
-    if (kind == PlayKind::Main) StopWhere(&source, true);
+    if (kind == PlayKind::Main)
+        StopWhere(&source, true);
     const bool loop = kind == PlayKind::Main && source.loop;
     int channel = -1;
     if (device_.isOpen()) {
@@ -80,13 +91,16 @@ void AudioSystem::StopVoice(Voice& voice) {
 
 void AudioSystem::StopWhere(const AudioSource* owner, bool mainOnly) {
     std::erase_if(voices_, [&](Voice& v) {
-        if (v.owner != owner || (mainOnly && v.kind != PlayKind::Main)) return false;
+        if (v.owner != owner || (mainOnly && v.kind != PlayKind::Main))
+            return false;
         StopVoice(v);
         return true;
     });
 }
 
-void AudioSystem::StopSource(const AudioSource& source) { StopWhere(&source, false); }
+void AudioSystem::StopSource(const AudioSource& source) {
+    StopWhere(&source, false);
+}
 
 bool AudioSystem::IsPlaying(const AudioSource& source) const {
     return std::ranges::any_of(voices_, [&](const Voice& v) { return v.owner == &source; });
@@ -111,7 +125,8 @@ void AudioSystem::BeginFrame() {
         v.position += dt;
         const double length = v.clip->length();
         if (v.loop) {
-            if (length > 0.0) v.position = std::fmod(v.position, length);
+            if (length > 0.0)
+                v.position = std::fmod(v.position, length);
             return false;
         }
         // The mixer has finished on its own; the channel is free again.
@@ -119,19 +134,23 @@ void AudioSystem::BeginFrame() {
     });
 }
 
-void AudioSystem::Render() { SyncVolumes(); }
+void AudioSystem::Render() {
+    SyncVolumes();
+}
 
 void AudioSystem::SyncVolumes() {
     for (Voice& v : voices_) {
         const float volume = VolumeOf(v);
-        if (volume == v.appliedVolume) continue;
+        if (volume == v.appliedVolume)
+            continue;
         v.appliedVolume = volume;
         device_.SetVolume(v.channel, volume);
     }
 }
 
 void AudioSystem::OnComponentGone(Component& component) {
-    if (const auto* source = dynamic_cast<const AudioSource*>(&component)) StopSource(*source);
+    if (const auto* source = dynamic_cast<const AudioSource*>(&component))
+        StopSource(*source);
 }
 
 }  // namespace platform

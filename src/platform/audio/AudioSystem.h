@@ -52,7 +52,8 @@ public:
     void SetMuted(bool muted);
     bool muted() const { return muted_; }
 
-    // Called by AudioSource. An unknown clip name warns once and plays nothing.
+    // Called by AudioSource. An unknown clip name warns once and plays nothing; so does a
+    // disabled source.
     void Play(AudioSource& source, const std::string& clipName, PlayKind kind, float volumeScale);
     void StopSource(const AudioSource& source);
     bool IsPlaying(const AudioSource& source) const;

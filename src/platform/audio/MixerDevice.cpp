@@ -16,12 +16,15 @@ struct MixerDevice::Chunk {
     std::vector<Uint8> data;
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk)
+            Mix_FreeChunk(chunk);
     }
 };
 
 MixerDevice::MixerDevice() = default;
-MixerDevice::~MixerDevice() { Close(); }
+MixerDevice::~MixerDevice() {
+    Close();
+}
 
 bool MixerDevice::Open(int frequency, int channels) {
     Close();
@@ -57,7 +60,8 @@ void MixerDevice::Close() {
 }
 
 MixerDevice::Chunk* MixerDevice::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {
-    if (auto found = chunks_.find(clip.get()); found != chunks_.end()) return found->second.get();
+    if (auto found = chunks_.find(clip.get()); found != chunks_.end())
+        return found->second.get();
     int deviceFrequency = 0;
     Uint16 deviceFormat = 0;
     int deviceChannels = 0;
@@ -83,25 +87,30 @@ MixerDevice::Chunk* MixerDevice::ChunkFor(const std::shared_ptr<const AudioClip>
     }
     const Uint32 converted = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
     chunk->chunk = Mix_QuickLoad_RAW(chunk->data.data(), converted);
-    if (!chunk->chunk) return nullptr;
+    if (!chunk->chunk)
+        return nullptr;
     return chunks_.emplace(clip.get(), std::move(chunk)).first->second.get();
 }
 
 void MixerDevice::Play(int channel, const std::shared_ptr<const AudioClip>& clip, bool loop) {
-    if (!open_ || channel < 0 || channel >= channels_) return;
+    if (!open_ || channel < 0 || channel >= channels_)
+        return;
     Chunk* chunk = ChunkFor(clip);
-    if (!chunk) return;
+    if (!chunk)
+        return;
     if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0) {
         Log::Warning("MixerDevice::Play() - {}: {}", clip->name(), Mix_GetError());
     }
 }
 
 void MixerDevice::Halt(int channel) {
-    if (open_ && channel >= 0 && channel < channels_) Mix_HaltChannel(channel);
+    if (open_ && channel >= 0 && channel < channels_)
+        Mix_HaltChannel(channel);
 }
 
 void MixerDevice::SetVolume(int channel, float volume) {
-    if (!open_ || channel < 0 || channel >= channels_) return;
+    if (!open_ || channel < 0 || channel >= channels_)
+        return;
     Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 

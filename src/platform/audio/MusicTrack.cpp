@@ -33,10 +33,14 @@ void RenderDrums(const MusicScore& score, const Timing& timing, SynthBuffer& out
         const std::string& open = PatternFor(score.openHat, bar);
         for (size_t step = 0; step < kStepsPerBar; ++step) {
             const double at = timing.At(bar, static_cast<double>(step));
-            if (step < kick.size() && kick[step] == 'x') out.AddKick(at, 0.9f);
-            if (step < snare.size() && snare[step] == 'x') out.AddSnare(at, 0.55f);
-            if (step < hat.size() && hat[step] == 'x') out.AddHat(at, 0.22f, false);
-            if (step < open.size() && open[step] == 'x') out.AddHat(at, 0.2f, true);
+            if (step < kick.size() && kick[step] == 'x')
+                out.AddKick(at, 0.9f);
+            if (step < snare.size() && snare[step] == 'x')
+                out.AddSnare(at, 0.55f);
+            if (step < hat.size() && hat[step] == 'x')
+                out.AddHat(at, 0.22f, false);
+            if (step < open.size() && open[step] == 'x')
+                out.AddHat(at, 0.2f, true);
         }
     }
 }

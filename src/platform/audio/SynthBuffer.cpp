@@ -61,10 +61,12 @@ size_t RenderEnvelope(const SynthBuffer::Tone& tone, float fs, size_t held, size
     for (size_t i = 0; i < held; ++i) {
         const float rise = std::min(static_cast<float>(i) / attackSamples, 1.0f);
         level = rise * (tone.sustain + (1.0f - tone.sustain) * fall);
-        if (static_cast<float>(i) >= attackSamples) fall *= decayFactor;
+        if (static_cast<float>(i) >= attackSamples)
+            fall *= decayFactor;
         out[i] = level * tone.gain;
         // A struck sound that has died away: the rest would be silence (and slow denormals).
-        if (tone.sustain == 0.0f && fall < 1e-4f) return i + 1;
+        if (tone.sustain == 0.0f && fall < 1e-4f)
+            return i + 1;
     }
     const float step = level * tone.gain / static_cast<float>(release);
     for (size_t i = 0; i < release; ++i) {
@@ -90,12 +92,14 @@ void RenderOscillator(const SynthBuffer::Tone& tone, float fs, float slide,
         float vibrato = 1.0f;
         if (i > vibratoFrom) {
             vibratoPhase += vibratoStep;
-            if (vibratoPhase >= 1.0f) vibratoPhase -= 1.0f;
+            if (vibratoPhase >= 1.0f)
+                vibratoPhase -= 1.0f;
             vibrato = 1.0f + vibratoDepth * FastSine(vibratoPhase);
         }
         phase += increment * vibrato;
         const bool wrapped = phase >= 1.0f;
-        if (wrapped) phase -= std::floor(phase);
+        if (wrapped)
+            phase -= std::floor(phase);
         signal[i] *= oscillator(phase, wrapped || i == 0);
         increment *= slide;
     }
@@ -144,57 +148,90 @@ void SynthBuffer::AddTone(double at, double held, const Tone& tone) {
 
 void SynthBuffer::AddSpan(size_t start, const std::vector<float>& values) {
     const size_t n = samples_.size();
-    if (n == 0) return;
+    if (n == 0)
+        return;
     for (size_t i = 0; i < values.size();) {
         const size_t at = start + i;
-        if (at >= n && !looping_) return;
+        if (at >= n && !looping_)
+            return;
         const size_t index = at % n;
         const size_t run = std::min(values.size() - i, n - index);
-        for (size_t k = 0; k < run; ++k) samples_[index + k] += values[i + k];
+        for (size_t k = 0; k < run; ++k)
+            samples_[index + k] += values[i + k];
         i += run;
     }
 }
 
 void SynthBuffer::AddKick(double at, float gain) {
-    AddTone(at, 0.16, {.wave = Wave::Sine, .startHz = 150.0f, .endHz = 42.0f, .gain = gain,
-                       .attack = 0.001f, .decay = 0.11f, .release = 0.03f});
-    AddTone(at, 0.006, {.wave = Wave::BrightNoise, .startHz = 20000.0f, .gain = gain * 0.3f,
-                        .attack = 0.0005f, .decay = 0.004f, .release = 0.004f});
+    AddTone(at, 0.16,
+            {.wave = Wave::Sine,
+             .startHz = 150.0f,
+             .endHz = 42.0f,
+             .gain = gain,
+             .attack = 0.001f,
+             .decay = 0.11f,
+             .release = 0.03f});
+    AddTone(at, 0.006,
+            {.wave = Wave::BrightNoise,
+             .startHz = 20000.0f,
+             .gain = gain * 0.3f,
+             .attack = 0.0005f,
+             .decay = 0.004f,
+             .release = 0.004f});
 }
 
 void SynthBuffer::AddSnare(double at, float gain) {
-    AddTone(at, 0.14, {.wave = Wave::Noise, .startHz = 9000.0f, .gain = gain * 0.8f,
-                       .attack = 0.001f, .decay = 0.06f, .release = 0.04f});
-    AddTone(at, 0.06, {.wave = Wave::Triangle, .startHz = 220.0f, .endHz = 160.0f,
-                       .gain = gain * 0.7f, .attack = 0.001f, .decay = 0.04f, .release = 0.02f});
+    AddTone(at, 0.14,
+            {.wave = Wave::Noise,
+             .startHz = 9000.0f,
+             .gain = gain * 0.8f,
+             .attack = 0.001f,
+             .decay = 0.06f,
+             .release = 0.04f});
+    AddTone(at, 0.06,
+            {.wave = Wave::Triangle,
+             .startHz = 220.0f,
+             .endHz = 160.0f,
+             .gain = gain * 0.7f,
+             .attack = 0.001f,
+             .decay = 0.04f,
+             .release = 0.02f});
 }
 
 void SynthBuffer::AddHat(double at, float gain, bool open) {
     AddTone(at, open ? 0.12 : 0.03,
-            {.wave = Wave::BrightNoise, .startHz = 30000.0f, .gain = gain, .attack = 0.0005f,
-             .decay = open ? 0.07f : 0.012f, .release = 0.02f});
+            {.wave = Wave::BrightNoise,
+             .startHz = 30000.0f,
+             .gain = gain,
+             .attack = 0.0005f,
+             .decay = open ? 0.07f : 0.012f,
+             .release = 0.02f});
 }
 
 void SynthBuffer::Scale(float gain) {
-    for (float& s : samples_) s *= gain;
+    for (float& s : samples_)
+        s *= gain;
 }
 
 void SynthBuffer::Mix(const SynthBuffer& other, float gain) {
     const size_t n = std::min(size(), other.size());
-    for (size_t i = 0; i < n; ++i) samples_[i] += other.samples_[i] * gain;
+    for (size_t i = 0; i < n; ++i)
+        samples_[i] += other.samples_[i] * gain;
 }
 
 void SynthBuffer::Echo(double delay, float feedback, int repeats) {
     std::vector<float> copy = samples_;
     const size_t step = ToSample(delay);
     for (int r = 1; r <= repeats; ++r) {
-        for (float& v : copy) v *= feedback;
+        for (float& v : copy)
+            v *= feedback;
         AddSpan(step * static_cast<size_t>(r), copy);
     }
 }
 
 void SynthBuffer::LowPass(float cutoffHz) {
-    if (samples_.empty()) return;
+    if (samples_.empty())
+        return;
     const float a = 1.0f - std::exp(-kTwoPi * cutoffHz / static_cast<float>(frequency_));
     float state = 0.0f;
     // A loop starts with the state its end leaves behind.
@@ -207,17 +244,21 @@ void SynthBuffer::LowPass(float cutoffHz) {
     for (float& s : samples_) {
         state += a * (s - state);
         // Keeps the state out of the denormal range in silent stretches, where it would crawl.
-        if (std::abs(state) < 1e-20f) state = 0.0f;
+        if (std::abs(state) < 1e-20f)
+            state = 0.0f;
         s = state;
     }
 }
 
 void SynthBuffer::Normalize(float peak) {
     float loudest = 0.0f;
-    for (float s : samples_) loudest = std::max(loudest, std::abs(s));
-    if (loudest <= 0.0f) return;
+    for (float s : samples_)
+        loudest = std::max(loudest, std::abs(s));
+    if (loudest <= 0.0f)
+        return;
     const float scale = peak / loudest;
-    for (float& s : samples_) s *= scale;
+    for (float& s : samples_)
+        s *= scale;
 }
 
 }  // namespace platform

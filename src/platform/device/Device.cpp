@@ -26,7 +26,8 @@ Device::UrlOpener& Opener() {
 
 SystemLanguage FromPreferredLocales() {
     SDL_Locale* locales = SDL_GetPreferredLocales();
-    if (!locales) return SystemLanguage::Unknown;
+    if (!locales)
+        return SystemLanguage::Unknown;
     SystemLanguage found = SystemLanguage::Unknown;
     for (const SDL_Locale* l = locales; l->language && found == SystemLanguage::Unknown; ++l) {
         found = LanguageFromLocale(l->country ? std::string(l->language) + "_" + l->country
@@ -52,10 +53,16 @@ bool OpenWithSystemBrowser(const std::string& url) {
 
 }  // namespace
 
-int Device::screenWidth() { return Screen::width(); }
-int Device::screenHeight() { return Screen::height(); }
+int Device::screenWidth() {
+    return Screen::width();
+}
+int Device::screenHeight() {
+    return Screen::height();
+}
 
-SystemLanguage Device::systemLanguage() { return Override().value_or(DetectLanguage()); }
+SystemLanguage Device::systemLanguage() {
+    return Override().value_or(DetectLanguage());
+}
 
 void Device::SetLanguageOverride(std::optional<SystemLanguage> language) {
     Override() = language;
@@ -65,15 +72,18 @@ SystemLanguage Device::DetectLanguage() {
     // The POSIX order: LC_ALL wins over LC_MESSAGES, which wins over LANG.
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (!value || !*value) continue;
+        if (!value || !*value)
+            continue;
         const SystemLanguage language = LanguageFromLocale(value);
-        if (language != SystemLanguage::Unknown) return language;
+        if (language != SystemLanguage::Unknown)
+            return language;
     }
     return FromPreferredLocales();
 }
 
 void Device::Vibrate() {
-    if (!Haptics::Rumble(0.75f, 400)) Log::Info("Device::Vibrate() - no vibrator; buzz");
+    if (!Haptics::Rumble(0.75f, 400))
+        Log::Info("Device::Vibrate() - no vibrator; buzz");
 }
 
 bool Device::IsWebAddress(std::string_view url) {
@@ -86,9 +96,11 @@ bool Device::IsWebAddress(std::string_view url) {
             schemeEnd = scheme.size();
         }
     }
-    if (schemeEnd == 0 || schemeEnd == url.size()) return false;
+    if (schemeEnd == 0 || schemeEnd == url.size())
+        return false;
     const char hostStart = url[schemeEnd];
-    if (hostStart == '/' || hostStart == '?' || hostStart == '#') return false;
+    if (hostStart == '/' || hostStart == '?' || hostStart == '#')
+        return false;
     return std::ranges::none_of(url, [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
@@ -105,9 +117,15 @@ bool Device::OpenURL(const std::string& url) {
     return Opener() ? Opener()(url) : OpenWithSystemBrowser(url);
 }
 
-void Device::SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+void Device::SetUrlOpener(UrlOpener opener) {
+    Opener() = std::move(opener);
+}
 
-const std::string& Device::dataFolder() { return Paths::Data(); }
-const std::string& Device::assetsFolder() { return Paths::Assets(); }
+const std::string& Device::dataFolder() {
+    return Paths::Data();
+}
+const std::string& Device::assetsFolder() {
+    return Paths::Assets();
+}
 
 }  // namespace platform

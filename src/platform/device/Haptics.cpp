@@ -9,7 +9,8 @@ SDL_Haptic* OpenVibrator() {
     if (SDL_WasInit(SDL_INIT_HAPTIC) == 0 && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
         return nullptr;
     }
-    if (SDL_NumHaptics() <= 0) return nullptr;
+    if (SDL_NumHaptics() <= 0)
+        return nullptr;
     SDL_Haptic* haptic = SDL_HapticOpen(0);
     if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
         SDL_HapticClose(haptic);

@@ -34,7 +34,8 @@ constexpr std::array<std::pair<std::string_view, SystemLanguage>, 10> kCodes{{
 std::optional<SystemLanguage> LanguageFromCode(std::string_view code) {
     const std::string lower = Lower(code);
     for (const auto& [name, language] : kCodes) {
-        if (lower == name) return language;
+        if (lower == name)
+            return language;
     }
     return std::nullopt;
 }
@@ -45,8 +46,10 @@ SystemLanguage LanguageFromLocale(std::string_view locale) {
     const size_t end = lower.find_first_of("_-.@");
     const std::string language = lower.substr(0, end);
     const auto found = LanguageFromCode(language);
-    if (!found) return SystemLanguage::Unknown;
-    if (*found != SystemLanguage::ChineseSimplified) return *found;
+    if (!found)
+        return SystemLanguage::Unknown;
+    if (*found != SystemLanguage::ChineseSimplified)
+        return *found;
     const std::string rest = end == std::string::npos ? "" : lower.substr(end + 1);
     const bool traditional = rest.starts_with("tw") || rest.starts_with("hk") ||
                              rest.starts_with("mo") || rest.starts_with("hant");

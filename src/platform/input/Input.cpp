@@ -24,11 +24,14 @@ const std::vector<Touch>& Input::touches() {
     return input ? input->touches() : NoTouches();
 }
 
-int Input::touchCount() { return static_cast<int>(touches().size()); }
+int Input::touchCount() {
+    return static_cast<int>(touches().size());
+}
 
 Touch Input::GetTouch(int index) {
     const std::vector<Touch>& all = touches();
-    if (index < 0 || static_cast<size_t>(index) >= all.size()) return Touch{};
+    if (index < 0 || static_cast<size_t>(index) >= all.size())
+        return Touch{};
     return all[static_cast<size_t>(index)];
 }
 

@@ -30,8 +30,7 @@ void ReadTouch(const json& touch, InputScriptEntry& entry) {
         entry.side = side == "left" ? ScreenSide::Left : ScreenSide::Right;
         return;
     }
-    if (!touch.is_array() || touch.size() != 2 || !touch[0].is_number() ||
-        !touch[1].is_number()) {
+    if (!touch.is_array() || touch.size() != 2 || !touch[0].is_number() || !touch[1].is_number()) {
         throw EntryError("\"touch\" must be \"left\", \"right\" or [x, y]");
     }
     entry.kind = InputScriptEntry::Kind::Touch;
@@ -39,7 +38,8 @@ void ReadTouch(const json& touch, InputScriptEntry& entry) {
 }
 
 InputScriptEntry ReadEntry(const json& item) {
-    if (!item.is_object()) throw EntryError("an entry must be an object");
+    if (!item.is_object())
+        throw EntryError("an entry must be an object");
     for (const auto& [name, value] : item.items()) {
         if (name != "t" && name != "touch" && name != "key" && name != "down" && name != "id") {
             throw EntryError("unknown field \"" + name + "\"");
@@ -54,18 +54,21 @@ InputScriptEntry ReadEntry(const json& item) {
     entry.time = time->get<double>();
 
     const bool hasTouch = item.contains("touch");
-    if (hasTouch == item.contains("key")) throw EntryError("needs exactly one of \"touch\", \"key\"");
+    if (hasTouch == item.contains("key"))
+        throw EntryError("needs exactly one of \"touch\", \"key\"");
     if (hasTouch) {
         ReadTouch(item["touch"], entry);
     } else {
         const json& key = item["key"];
         const auto parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : std::nullopt;
-        if (!parsed) throw EntryError("unknown key " + key.dump());
+        if (!parsed)
+            throw EntryError("unknown key " + key.dump());
         entry.kind = InputScriptEntry::Kind::Key;
         entry.key = *parsed;
     }
     if (const auto down = item.find("down"); down != item.end()) {
-        if (!down->is_boolean()) throw EntryError("\"down\" must be true or false");
+        if (!down->is_boolean())
+            throw EntryError("\"down\" must be true or false");
         entry.down = down->get<bool>();
     }
     if (const auto id = item.find("id"); id != item.end()) {
@@ -85,7 +88,8 @@ InputScriptEntry ReadEntry(const json& item) {
 
 InputScript InputScript::Load(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw InputScriptError("input script '" + path + "': cannot be read");
+    if (!file)
+        throw InputScriptError("input script '" + path + "': cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str(), path);
@@ -99,7 +103,8 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
     } catch (const json::parse_error& e) {
         throw InputScriptError(where + ": not valid JSON: " + e.what());
     }
-    if (!root.is_array()) throw InputScriptError(where + ": must be a JSON array of entries");
+    if (!root.is_array())
+        throw InputScriptError(where + ": must be a JSON array of entries");
     InputScript script;
     for (size_t i = 0; i < root.size(); ++i) {
         try {
@@ -109,10 +114,9 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
                                    ": " + e.what());
         }
     }
-    std::stable_sort(script.entries_.begin(), script.entries_.end(),
-                     [](const InputScriptEntry& a, const InputScriptEntry& b) {
-                         return a.time < b.time;
-                     });
+    std::stable_sort(
+        script.entries_.begin(), script.entries_.end(),
+        [](const InputScriptEntry& a, const InputScriptEntry& b) { return a.time < b.time; });
     return script;
 }
 

@@ -27,7 +27,9 @@ void InputSystem::InjectTouch(int fingerId, Vector2 position, bool down) {
     }
 }
 
-void InputSystem::CancelTouch(int fingerId) { touches_.Cancel(fingerId); }
+void InputSystem::CancelTouch(int fingerId) {
+    touches_.Cancel(fingerId);
+}
 
 void InputSystem::InjectKey(Key key, bool down) {
     keys_.Set(key, down);
@@ -40,14 +42,16 @@ void InputSystem::PlayScript(InputScript script) {
 }
 
 void InputSystem::ApplyScript() {
-    if (script_.finished()) return;
+    if (script_.finished())
+        return;
     // The first frame after PlayScript is time 0; later frames add their real duration.
-    scriptTime_ = scriptTime_ < 0.0
-                      ? 0.0
-                      : scriptTime_ + (Engine::HasCurrent()
-                                           ? Engine::Current().clock().unscaledDeltaTime
-                                           : 0.0f);
-    for (const InputScriptEntry& entry : script_.TakeDue(scriptTime_)) Apply(entry);
+    scriptTime_ =
+        scriptTime_ < 0.0
+            ? 0.0
+            : scriptTime_ +
+                  (Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime : 0.0f);
+    for (const InputScriptEntry& entry : script_.TakeDue(scriptTime_))
+        Apply(entry);
 }
 
 void InputSystem::Apply(const InputScriptEntry& entry) {
@@ -56,15 +60,18 @@ void InputSystem::Apply(const InputScriptEntry& entry) {
     switch (entry.kind) {
         case InputScriptEntry::Kind::SideTouch:
             PressVirtual(entry.side, down);
-            if (tap) PressVirtual(entry.side, false);
+            if (tap)
+                PressVirtual(entry.side, false);
             break;
         case InputScriptEntry::Kind::Touch:
             InjectTouch(entry.fingerId, entry.position, down);
-            if (tap) InjectTouch(entry.fingerId, entry.position, false);
+            if (tap)
+                InjectTouch(entry.fingerId, entry.position, false);
             break;
         case InputScriptEntry::Kind::Key:
             InjectKey(entry.key, down);
-            if (tap) InjectKey(entry.key, false);
+            if (tap)
+                InjectKey(entry.key, false);
             break;
     }
 }

@@ -18,7 +18,8 @@ std::string_view KeyName(Key key) {
 
 std::optional<Key> KeyFromName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i) {
-        if (kNames[i] == name) return static_cast<Key>(i);
+        if (kNames[i] == name)
+            return static_cast<Key>(i);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -20,7 +21,8 @@ void DrainOncePerFrame(std::vector<Event>& queue, IdOf idOf, Apply apply) {
             later.push_back(event);
             continue;
         }
-        if (apply(event)) changed.push_back(id);
+        if (apply(event))
+            changed.push_back(id);
     }
     queue = std::move(later);
 }

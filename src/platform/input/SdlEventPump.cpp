@@ -78,7 +78,8 @@ Vector2 FingerToPixels(float x, float y) {
 }  // namespace
 
 void SdlEventPump::Pump() {
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -110,9 +111,11 @@ void SdlEventPump::Pump() {
 
 int SdlEventPump::FingerIdFor(int64_t touchId, int64_t fingerId) {
     const auto key = std::make_pair(touchId, fingerId);
-    if (auto found = fingerIds_.find(key); found != fingerIds_.end()) return found->second;
+    if (auto found = fingerIds_.find(key); found != fingerIds_.end())
+        return found->second;
     int id = kFirstScreenFingerId;
-    while (std::ranges::any_of(fingerIds_, [id](const auto& entry) { return entry.second == id; })) {
+    while (
+        std::ranges::any_of(fingerIds_, [id](const auto& entry) { return entry.second == id; })) {
         ++id;
     }
     fingerIds_[key] = id;
@@ -126,25 +129,30 @@ void SdlEventPump::ForgetFinger(int64_t touchId, int64_t fingerId) {
 void SdlEventPump::HandleFinger(const void* raw) {
     const SDL_TouchFingerEvent& f = static_cast<const SDL_Event*>(raw)->tfinger;
     // Touches SDL makes up from the mouse: the mouse is already touch 0.
-    if (f.touchId == SDL_MOUSE_TOUCHID) return;
+    if (f.touchId == SDL_MOUSE_TOUCHID)
+        return;
     const Vector2 position = FingerToPixels(f.x, f.y);
     const int id = FingerIdFor(f.touchId, f.fingerId);
     input_.InjectTouch(id, position, f.type != SDL_FINGERUP);
-    if (f.type == SDL_FINGERUP) ForgetFinger(f.touchId, f.fingerId);
+    if (f.type == SDL_FINGERUP)
+        ForgetFinger(f.touchId, f.fingerId);
 }
 
 void SdlEventPump::HandleMouse(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     if (e.type == SDL_MOUSEMOTION) {
         // Mouse events SDL makes up from fingers: the fingers are already touches.
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
+            return;
         input_.InjectTouch(kMouseFingerId, MouseToPixels(e.motion.windowID, e.motion.x, e.motion.y),
                            true);
         return;
     }
-    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+        return;
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    if (down == mouseDown_) return;
+    if (down == mouseDown_)
+        return;
     mouseDown_ = down;
     input_.InjectTouch(kMouseFingerId, MouseToPixels(e.button.windowID, e.button.x, e.button.y),
                        down);
@@ -152,8 +160,10 @@ void SdlEventPump::HandleMouse(const void* raw) {
 
 void SdlEventPump::HandleKey(const void* raw) {
     const SDL_KeyboardEvent& k = static_cast<const SDL_Event*>(raw)->key;
-    if (k.repeat != 0) return;
-    if (const auto key = KeyOf(k.keysym.sym)) input_.InjectKey(*key, k.type == SDL_KEYDOWN);
+    if (k.repeat != 0)
+        return;
+    if (const auto key = KeyOf(k.keysym.sym))
+        input_.InjectKey(*key, k.type == SDL_KEYDOWN);
 }
 
 void SdlEventPump::HandleWindow(const void* raw) {
@@ -162,10 +172,12 @@ void SdlEventPump::HandleWindow(const void* raw) {
         input_.RequestQuit();
         return;
     }
-    if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+        return;
     SDL_Window* window = SDL_GetWindowFromID(w.windowID);
     const auto [width, height] = window ? DrawableSize(window) : std::pair{w.data1, w.data2};
-    if (width > 0 && height > 0) Screen::SetSize(width, height);
+    if (width > 0 && height > 0)
+        Screen::SetSize(width, height);
 }
 
 }  // namespace platform

@@ -15,7 +15,9 @@ void TouchTracker::Move(int fingerId, Vector2 position) {
 void TouchTracker::Release(int fingerId, Vector2 position) {
     queue_.push_back({Kind::Release, fingerId, position});
 }
-void TouchTracker::Cancel(int fingerId) { queue_.push_back({Kind::Cancel, fingerId, Vector2{0.0f}}); }
+void TouchTracker::Cancel(int fingerId) {
+    queue_.push_back({Kind::Cancel, fingerId, Vector2{0.0f}});
+}
 
 TouchTracker::Finger* TouchTracker::FindFinger(int fingerId) {
     auto found = std::find_if(fingers_.begin(), fingers_.end(),
@@ -26,7 +28,8 @@ TouchTracker::Finger* TouchTracker::FindFinger(int fingerId) {
 bool TouchTracker::Apply(const Event& event) {
     Finger* finger = FindFinger(event.fingerId);
     if (!finger) {
-        if (event.kind != Kind::Press) return false;
+        if (event.kind != Kind::Press)
+            return false;
         fingers_.push_back({event.fingerId, event.position, event.position, TouchPhase::Began});
         return true;
     }
@@ -50,7 +53,8 @@ const std::vector<Touch>& TouchTracker::BuildFrame() {
     std::erase_if(fingers_, [](const Finger& f) {
         return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
     });
-    for (Finger& f : fingers_) f.phase = TouchPhase::Stationary;
+    for (Finger& f : fingers_)
+        f.phase = TouchPhase::Stationary;
     DrainOncePerFrame(
         queue_, [](const Event& e) { return e.fingerId; },
         [this](const Event& e) { return Apply(e); });

@@ -20,7 +20,8 @@ void VirtualTouches::Hold(ScreenSide side, uint32_t holder, bool down) {
     const bool wasDown = holders != 0;
     holders = down ? (holders | holder) : (holders & ~holder);
     const bool isDown = holders != 0;
-    if (isDown == wasDown) return;
+    if (isDown == wasDown)
+        return;
     if (isDown) {
         touches_.Press(FingerIdOf(side), PointOf(side));
     } else {

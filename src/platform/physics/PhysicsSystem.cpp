@@ -39,7 +39,7 @@ void PhysicsSystem::FixedStep(float dt) {
 // Components enabled before the system was added could not register; take them in now.
 void PhysicsSystem::AdoptExistingComponents() {
     adopted_ = true;
-    Engine& engine = Engine::Current();
+    Engine& engine = engine_ ? *engine_ : Engine::Current();
     for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) world_->AddBody(*body);
     for (Collider* collider : engine.FindObjectsOfType<Collider>()) world_->AddCollider(*collider);
     for (HingeJoint* joint : engine.FindObjectsOfType<HingeJoint>()) world_->AddJoint(*joint);

@@ -113,7 +113,7 @@ void main() {
         vec3 h = normalize(l + v);
         specular += uPointColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * attenuation * step(0.001, ndl));
     }
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.3;
+    float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.3;
     vec3 emission = vEmission.rgb * vEmission.rgb;
     vec3 lit = albedo * diffuse + specular + rim * uSkyAmbient * (0.5 + albedo) + emission;
     oColor = vec4(sqrt(Filmic(lit)), base.a);

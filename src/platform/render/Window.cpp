@@ -13,7 +13,6 @@ struct Window::Handles {
     ~Handles() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 
@@ -31,6 +30,30 @@ void RequestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+// Starts SDL video and loads the GL library once for the whole run: every later window reuses
+// them, so the driver is not unloaded and reloaded with each window (Mesa's software driver
+// leaks its state on every unload). Headless and windowed cannot be mixed in one run.
+void StartVideo(bool headless) {
+    static int started = -1;  // -1: not yet, else the headless flag it started with
+    if (started == static_cast<int>(headless)) return;
+    if (started != -1) {
+        throw WindowError(fmt::format("Window::Create() - video already started {}",
+                                      started ? "offscreen (headless)" : "with a display"));
+    }
+    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (failed != 0) {
+        throw WindowError(fmt::format("Window::Create() - cannot start SDL video: {}{}",
+                                      SDL_GetError(), NoDisplayAdvice(headless)));
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        throw WindowError(fmt::format("Window::Create() - cannot load OpenGL: {}{}",
+                                      SDL_GetError(), NoDisplayAdvice(headless)));
+    }
+    started = static_cast<int>(headless);
 }
 
 }  // namespace
@@ -53,13 +76,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, bool headless
         throw WindowError(fmt::format("Window::Create() - invalid window size {}x{}",
                                       options.width, options.height));
     }
-    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (started != 0) {
-        throw WindowError(fmt::format("Window::Create() - cannot start SDL video: {}{}",
-                                      SDL_GetError(), NoDisplayAdvice(headless)));
-    }
+    StartVideo(headless);
     auto handles = std::make_unique<Handles>();
     RequestCoreContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -9,39 +9,50 @@ namespace platform {
 namespace {
 
 std::string ResolvePath(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
+    if (path.empty() || path.front() == '/')
+        return path;
     return Paths::Asset(path);
 }
 
 }  // namespace
 
-FontCache::~FontCache() { Clear(); }
+FontCache::~FontCache() {
+    Clear();
+}
 
 bool FontCache::StartTtf() {
-    if (TTF_WasInit() > 0) return true;
-    if (TTF_Init() == 0) return true;
+    if (TTF_WasInit() > 0)
+        return true;
+    if (TTF_Init() == 0)
+        return true;
     static bool warned = false;
-    if (!warned) Log::Error("FontCache::StartTtf() - SDL_ttf failed to start: {}", TTF_GetError());
+    if (!warned)
+        Log::Error("FontCache::StartTtf() - SDL_ttf failed to start: {}", TTF_GetError());
     warned = true;
     return false;
 }
 
 TTF_Font* FontCache::Get(const std::string& nameOrPath, int pixelSize, int outline) {
-    if (!StartTtf()) return nullptr;
+    if (!StartTtf())
+        return nullptr;
     FontSource source = FontRegistry::Resolve(nameOrPath);
     source.path = ResolvePath(source.path);
-    if (TTF_Font* font = Open(source, pixelSize, outline)) return font;
+    if (TTF_Font* font = Open(source, pixelSize, outline))
+        return font;
     FontSource fallback = FontRegistry::Fallback();
     fallback.path = ResolvePath(fallback.path);
-    if (fallback.path == source.path && fallback.faceIndex == source.faceIndex) return nullptr;
+    if (fallback.path == source.path && fallback.faceIndex == source.faceIndex)
+        return nullptr;
     return Open(fallback, pixelSize, outline);
 }
 
 TTF_Font* FontCache::Open(const FontSource& source, int pixelSize, int outline) {
-    if (failedFiles_.count(source.path)) return nullptr;
+    if (failedFiles_.count(source.path))
+        return nullptr;
     const Key key{source.path, source.faceIndex, pixelSize, outline};
     const auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
+    if (found != fonts_.end())
+        return found->second;
     TTF_Font* font = TTF_OpenFontIndex(source.path.c_str(), pixelSize, source.faceIndex);
     if (!font) {
         Log::Warning("FontCache::Open() - cannot open font file '{}' ({}); using the fallback font",
@@ -49,13 +60,15 @@ TTF_Font* FontCache::Open(const FontSource& source, int pixelSize, int outline) 
         failedFiles_.insert(source.path);
         return nullptr;
     }
-    if (outline > 0) TTF_SetFontOutline(font, outline);
+    if (outline > 0)
+        TTF_SetFontOutline(font, outline);
     fonts_[key] = font;
     return font;
 }
 
 void FontCache::Clear() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
     fonts_.clear();
     failedFiles_.clear();
 }

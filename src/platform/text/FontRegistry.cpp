@@ -35,15 +35,23 @@ void FontRegistry::Register(const std::string& name, const FontSource& source) {
 FontSource FontRegistry::Resolve(const std::string& nameOrPath) {
     const auto& named = State().named;
     const auto found = named.find(nameOrPath);
-    if (found != named.end()) return found->second;
-    if (nameOrPath.empty()) return State().fallback;
+    if (found != named.end())
+        return found->second;
+    if (nameOrPath.empty())
+        return State().fallback;
     return {nameOrPath, 0};
 }
 
-FontSource FontRegistry::Fallback() { return State().fallback; }
+FontSource FontRegistry::Fallback() {
+    return State().fallback;
+}
 
-void FontRegistry::SetFallback(const FontSource& source) { State().fallback = source; }
+void FontRegistry::SetFallback(const FontSource& source) {
+    State().fallback = source;
+}
 
-void FontRegistry::Reset() { State().Reset(); }
+void FontRegistry::Reset() {
+    State().Reset();
+}
 
 }  // namespace platform

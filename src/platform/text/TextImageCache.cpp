@@ -10,7 +10,8 @@ std::size_t TextImageCache::KeyHash::operator()(const Key& key) const {
 
 ImagePtr TextImageCache::Find(const TextStyle& style, const std::string& text) {
     const auto found = entries_.find(Key{style, text});
-    if (found == entries_.end()) return nullptr;
+    if (found == entries_.end())
+        return nullptr;
     order_.splice(order_.begin(), order_, found->second);
     return found->second->image;
 }

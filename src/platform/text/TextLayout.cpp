@@ -8,21 +8,26 @@ namespace {
 
 // Byte length of the UTF-8 sequence starting with `lead` (1 for stray continuation bytes).
 std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
     return 1;
 }
 
 // Characters from U+3000 on (CJK punctuation, kana, ideographs, full-width forms) may be
 // broken before and after.
-bool IsWideLead(unsigned char lead) { return lead >= 0xE3; }
+bool IsWideLead(unsigned char lead) {
+    return lead >= 0xE3;
+}
 
 std::vector<std::string> SplitCharacters(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = std::min(SequenceLength(static_cast<unsigned char>(text[i])),
-                                       text.size() - i);
+        const std::size_t n =
+            std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
         out.push_back(text.substr(i, n));
         i += n;
     }
@@ -48,12 +53,14 @@ std::vector<std::string> SplitBreakables(const std::string& paragraph) {
             current.clear();
         }
     }
-    if (!current.empty()) pieces.push_back(current);
+    if (!current.empty())
+        pieces.push_back(current);
     return pieces;
 }
 
 std::string TrimTrailingSpaces(std::string line) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
     return line;
 }
 
@@ -68,7 +75,8 @@ void WrapParagraph(const std::string& paragraph, int boxWidth,
             line += piece;
             continue;
         }
-        if (!line.empty()) lines.push_back(TrimTrailingSpaces(line));
+        if (!line.empty())
+            lines.push_back(TrimTrailingSpaces(line));
         line.clear();
         if (fits(piece)) {
             line = piece;
@@ -94,13 +102,15 @@ std::vector<std::string> TextLayout::BreakLines(const std::string& utf8, int box
     while (true) {
         const std::size_t end = utf8.find('\n', start);
         std::string paragraph = utf8.substr(start, end == std::string::npos ? end : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.pop_back();
         if (boxWidth > 0) {
             WrapParagraph(paragraph, boxWidth, measure, lines);
         } else {
             lines.push_back(paragraph);
         }
-        if (end == std::string::npos) break;
+        if (end == std::string::npos)
+            break;
         start = end + 1;
     }
     return lines;

@@ -10,7 +10,8 @@ void Combine(std::size_t& seed, std::size_t value) {
 }
 
 void CombineColor(std::size_t& seed, const Color& c) {
-    for (int i = 0; i < 4; ++i) Combine(seed, std::hash<float>{}(c[i]));
+    for (int i = 0; i < 4; ++i)
+        Combine(seed, std::hash<float>{}(c[i]));
 }
 
 }  // namespace

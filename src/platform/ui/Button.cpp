@@ -17,7 +17,8 @@ public:
         inner_.DeferReference(path, [assign = std::move(assign), call](
                                         GameObject* object, std::string_view componentType) {
             const std::string problem = assign(object, componentType);
-            if (!problem.empty()) return problem;
+            if (!problem.empty())
+                return problem;
             return UiMethods::Check(call->target.get(), call->method);
         });
     }
@@ -27,8 +28,12 @@ private:
     UiCall& call_;
 };
 
-UiCall& CallOf(void* field) { return *static_cast<UiCall*>(field); }
-const UiCall& CallOf(const void* field) { return *static_cast<const UiCall*>(field); }
+UiCall& CallOf(void* field) {
+    return *static_cast<UiCall*>(field);
+}
+const UiCall& CallOf(const void* field) {
+    return *static_cast<const UiCall*>(field);
+}
 
 const FieldOps kTargetOps{
     [](const nlohmann::json& in, void* field, FieldReadContext& context) {
@@ -102,7 +107,8 @@ bool Button::IsInteractable(bool groupAllows) const {
 }
 
 Color Button::Tint(bool groupAllows) const {
-    if (!IsInteractable(groupAllows)) return disabledColor;
+    if (!IsInteractable(groupAllows))
+        return disabledColor;
     return pressed_ ? pressedColor : normalColor;
 }
 

@@ -16,7 +16,8 @@ void Canvas::VisitFields(FieldVisitor& v) {
 }
 
 void Canvas::LateUpdate() {
-    if (auto* ui = Engine::Current().GetSystem<UiSystem>()) ui->DrawCanvases();
+    if (auto* ui = Engine::Current().GetSystem<UiSystem>())
+        ui->DrawCanvases();
 }
 
 float Canvas::scaleFactor() const {
@@ -31,7 +32,8 @@ float Canvas::scaleFactor() const {
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent()) {
-        if (t->gameObject().GetComponent<Canvas>()) return false;
+        if (t->gameObject().GetComponent<Canvas>())
+            return false;
     }
     return true;
 }

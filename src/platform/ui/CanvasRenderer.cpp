@@ -14,7 +14,8 @@ void CanvasRenderer::Draw(std::vector<Quad2D>& out) {
             const Button* button = node.object->GetComponent<Button>();
             const Color tint = button ? button->Tint(node.interactable) : Color(1.0f);
             for (Graphic* graphic : node.object->GetComponents<Graphic>()) {
-                if (graphic->enabled()) graphic->Draw(node, tint, out);
+                if (graphic->enabled())
+                    graphic->Draw(node, tint, out);
             }
         });
     }

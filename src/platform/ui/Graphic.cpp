@@ -39,16 +39,19 @@ void AppendOutline(const Outline& outline, const UiNode& node, const std::vector
 void Graphic::Draw(const UiNode& node, const Color& tint, std::vector<Quad2D>& out) {
     std::vector<Quad2D> own;
     BuildQuads(node, own);
-    if (own.empty()) return;
+    if (own.empty())
+        return;
     const size_t first = out.size();
     const Outline* outline = gameObject().GetComponent<Outline>();
-    if (outline && outline->enabled()) AppendOutline(*outline, node, own, color.a * tint.a, out);
+    if (outline && outline->enabled())
+        AppendOutline(*outline, node, own, color.a * tint.a, out);
     for (Quad2D& quad : own) {
         quad.color *= tint;
         quad.color.a *= node.alpha;
         out.push_back(std::move(quad));
     }
-    for (size_t i = first; i < out.size(); ++i) FlipToTopLeft(out[i]);
+    for (size_t i = first; i < out.size(); ++i)
+        FlipToTopLeft(out[i]);
 }
 
 }  // namespace platform

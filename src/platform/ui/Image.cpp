@@ -47,10 +47,12 @@ void Image::BuildQuads(const UiNode& node, std::vector<Quad2D>& out) {
     quad.min = node.rect.min;
     quad.max = node.rect.max;
     quad.color = color;
-    if (!sprite.empty()) quad.image = SpriteCache::Load(sprite);
+    if (!sprite.empty())
+        quad.image = SpriteCache::Load(sprite);
     if (type == ImageType::Filled) {
         const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
-        if (amount <= 0.0f) return;
+        if (amount <= 0.0f)
+            return;
         ApplyFill(fillMethod, fillOrigin != 0, amount, quad);
     }
     out.push_back(std::move(quad));

@@ -28,7 +28,8 @@ ImagePtr Decode(const std::string& path) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(file);
     if (!rgba) {
-        Log::Warning("SpriteCache::Load() - cannot convert picture '{}' ({})", path, SDL_GetError());
+        Log::Warning("SpriteCache::Load() - cannot convert picture '{}' ({})", path,
+                     SDL_GetError());
         return nullptr;
     }
     auto image = std::make_shared<ImageData>();
@@ -51,12 +52,15 @@ ImagePtr Decode(const std::string& path) {
 ImagePtr SpriteCache::Load(const std::string& assetPath) {
     auto& loaded = Loaded();
     const auto found = loaded.find(assetPath);
-    if (found != loaded.end()) return found->second;
+    if (found != loaded.end())
+        return found->second;
     ImagePtr image = Decode(Paths::Asset(assetPath));
     loaded[assetPath] = image;
     return image;
 }
 
-void SpriteCache::Clear() { Loaded().clear(); }
+void SpriteCache::Clear() {
+    Loaded().clear();
+}
 
 }  // namespace platform

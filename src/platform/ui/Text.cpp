@@ -34,11 +34,13 @@ TextStyle Text::StyleAt(float canvasScale, float boxWidthPixels) const {
 }
 
 void Text::BuildQuads(const UiNode& node, std::vector<Quad2D>& out) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     // The Transform's own scales stretch the pixels drawn at canvas scale, so a scale
     // animation does not rasterise the text again every frame.
     const Vector2 stretch = glm::abs(node.pixelScale / node.canvasScale);
-    if (stretch.x <= 0.0f || stretch.y <= 0.0f) return;
+    if (stretch.x <= 0.0f || stretch.y <= 0.0f)
+        return;
     const TextStyle style = StyleAt(node.canvasScale, node.rect.size().x / stretch.x);
     const ImagePtr image = TextRasterizer::Render(style, text);
     const Vector2 size = Vector2(image->width, image->height) * stretch;

@@ -7,7 +7,8 @@ namespace platform {
 namespace {
 
 const UiSystem* System() {
-    if (!Engine::HasCurrent()) return nullptr;
+    if (!Engine::HasCurrent())
+        return nullptr;
     return Engine::Current().GetSystem<UiSystem>();
 }
 

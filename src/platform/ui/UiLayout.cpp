@@ -42,7 +42,8 @@ Frame ChildFrame(const Frame& parent, const GameObject& object) {
 
 void ApplyGroup(const GameObject& object, Frame& f) {
     const CanvasGroup* group = object.GetComponent<CanvasGroup>();
-    if (!group || !group->enabled()) return;
+    if (!group || !group->enabled())
+        return;
     f.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     f.interactable = f.interactable && group->interactable;
     f.blocksRaycasts = f.blocksRaycasts && group->blocksRaycasts;
@@ -61,7 +62,8 @@ void Visit(GameObject& object, Frame f, float canvasScale, const UiLayout::Visit
     visit(node);
     for (Transform* child : object.transform().children()) {
         GameObject& c = child->gameObject();
-        if (!c.activeSelf() || !c.IsAlive()) continue;
+        if (!c.activeSelf() || !c.IsAlive())
+            continue;
         Visit(c, ChildFrame(f, c), canvasScale, visit);
     }
 }
@@ -71,7 +73,8 @@ void Visit(GameObject& object, Frame f, float canvasScale, const UiLayout::Visit
 std::vector<Canvas*> UiLayout::RootCanvases() {
     std::vector<Canvas*> roots;
     for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>()) {
-        if (canvas->isRootCanvas()) roots.push_back(canvas);
+        if (canvas->isRootCanvas())
+            roots.push_back(canvas);
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
@@ -81,24 +84,28 @@ std::vector<Canvas*> UiLayout::RootCanvases() {
 
 void UiLayout::Walk(const Canvas& canvas, const Visitor& visit) {
     GameObject& root = canvas.gameObject();
-    if (!root.activeInHierarchy()) return;
+    if (!root.activeInHierarchy())
+        return;
     const float scale = canvas.scaleFactor();
     Frame f;
     f.scale = Vector2(scale);
-    f.local.max = Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) /
-                  scale;
+    f.local.max =
+        Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())) / scale;
     Visit(root, f, scale, visit);
 }
 
 std::optional<UiRect> UiLayout::ScreenRectOf(const GameObject& object) {
     const Canvas* canvas = nullptr;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
-        if (const Canvas* c = t->gameObject().GetComponent<Canvas>()) canvas = c;
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>())
+            canvas = c;
     }
-    if (!canvas || !object.activeInHierarchy()) return std::nullopt;
+    if (!canvas || !object.activeInHierarchy())
+        return std::nullopt;
     std::optional<UiRect> found;
     Walk(*canvas, [&](const UiNode& node) {
-        if (node.object == &object) found = node.rect;
+        if (node.object == &object)
+            found = node.rect;
     });
     return found;
 }

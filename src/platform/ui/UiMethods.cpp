@@ -22,7 +22,8 @@ std::vector<Entry>& Entries() {
 
 const Entry* FindEntry(const Component& target, std::string_view name) {
     for (const Entry& e : Entries()) {
-        if (e.name == name && e.accepts(target)) return &e;
+        if (e.name == name && e.accepts(target))
+            return &e;
     }
     return nullptr;
 }
@@ -40,18 +41,23 @@ void UiMethods::Add(std::type_index type, const std::string& name, Accept accept
 }
 
 std::string UiMethods::Check(const Component* target, const std::string& method) {
-    if (method.empty()) return "";
-    if (!target) return "method '" + method + "' has no target component";
-    if (FindEntry(*target, method)) return "";
+    if (method.empty())
+        return "";
+    if (!target)
+        return "method '" + method + "' has no target component";
+    if (FindEntry(*target, method))
+        return "";
     std::string known;
-    for (const std::string& name : NamesFor(*target)) known += (known.empty() ? "" : ", ") + name;
+    for (const std::string& name : NamesFor(*target))
+        known += (known.empty() ? "" : ", ") + name;
     return "unknown UI method '" + method + "' on " + target->Type().name +
            (known.empty() ? " (it registers none)" : " (known: " + known + ")");
 }
 
 bool UiMethods::Invoke(Component& target, std::string_view method, int argument) {
     const Entry* entry = FindEntry(target, method);
-    if (!entry) return false;
+    if (!entry)
+        return false;
     const auto call = entry->call;  // the call may register more methods
     call(target, argument);
     return true;
@@ -60,7 +66,8 @@ bool UiMethods::Invoke(Component& target, std::string_view method, int argument)
 std::vector<std::string> UiMethods::NamesFor(const Component& target) {
     std::vector<std::string> names;
     for (const Entry& e : Entries()) {
-        if (e.accepts(target)) names.push_back(e.name);
+        if (e.accepts(target))
+            names.push_back(e.name);
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -28,9 +28,8 @@ public:
     }
     template <typename T>
     static void Register(const std::string& name, void (T::*method)(bool)) {
-        Add(typeid(T), name, &Accepts<T>, [method](Component& c, int argument) {
-            (static_cast<T&>(c).*method)(argument != 0);
-        });
+        Add(typeid(T), name, &Accepts<T>,
+            [method](Component& c, int argument) { (static_cast<T&>(c).*method)(argument != 0); });
     }
 
     // "" when `method` can be called on `target` (or is empty); else why not, naming it.

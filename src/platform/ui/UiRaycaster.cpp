@@ -13,9 +13,11 @@ Button* ButtonFor(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         const GameObject& o = t->gameObject();
         for (Button* b : o.GetComponents<Button>()) {
-            if (b->isActiveAndEnabled()) return b;
+            if (b->isActiveAndEnabled())
+                return b;
         }
-        if (o.GetComponent<Canvas>() && o.GetComponent<Canvas>()->isRootCanvas()) break;
+        if (o.GetComponent<Canvas>() && o.GetComponent<Canvas>()->isRootCanvas())
+            break;
     }
     return nullptr;
 }
@@ -26,11 +28,14 @@ void UiRaycaster::Rebuild() {
     targets_.clear();
     for (Canvas* canvas : UiLayout::RootCanvases()) {
         UiLayout::Walk(*canvas, [this](const UiNode& node) {
-            if (!node.blocksRaycasts) return;
+            if (!node.blocksRaycasts)
+                return;
             for (Graphic* graphic : node.object->GetComponents<Graphic>()) {
-                if (!graphic->enabled() || !graphic->raycastTarget) continue;
-                targets_.push_back(UiHit{Ref<Graphic>(graphic), Ref<Button>(ButtonFor(*node.object)),
-                                         node.rect, node.interactable});
+                if (!graphic->enabled() || !graphic->raycastTarget)
+                    continue;
+                targets_.push_back(UiHit{Ref<Graphic>(graphic),
+                                         Ref<Button>(ButtonFor(*node.object)), node.rect,
+                                         node.interactable});
             }
         });
     }
@@ -38,7 +43,8 @@ void UiRaycaster::Rebuild() {
 
 const UiHit* UiRaycaster::HitAt(Vector2 screenPosition) const {
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
-        if (it->graphic && it->rect.Contains(screenPosition)) return &*it;
+        if (it->graphic && it->rect.Contains(screenPosition))
+            return &*it;
     }
     return nullptr;
 }

@@ -13,8 +13,8 @@ class Graphic;
 // A graphic that catches touches, where it is, and the button (if any) it presses.
 struct UiHit {
     Ref<Graphic> graphic;
-    Ref<Button> button;  // the nearest active, enabled Button on it or above it in its canvas
-    UiRect rect;         // screen pixels, bottom-left origin
+    Ref<Button> button;       // the nearest active, enabled Button on it or above it in its canvas
+    UiRect rect;              // screen pixels, bottom-left origin
     bool groupAllows = true;  // no CanvasGroup above forbids interaction
 };
 

@@ -31,7 +31,8 @@ void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
         switch (touch.phase) {
             case TouchPhase::Began:
                 hit = raycaster_.HitAt(touch.position);
-                if (!hit) break;
+                if (!hit)
+                    break;
                 consumed_.insert(touch.fingerId);
                 if (hit->button && hit->button->IsInteractable(hit->groupAllows)) {
                     pressed_[touch.fingerId] = hit->button;
@@ -39,7 +40,8 @@ void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
                 break;
             case TouchPhase::Ended: {
                 const auto found = pressed_.find(touch.fingerId);
-                if (found == pressed_.end()) break;
+                if (found == pressed_.end())
+                    break;
                 hit = raycaster_.HitAt(touch.position);
                 if (hit && found->second && hit->button == found->second &&
                     hit->button->IsInteractable(hit->groupAllows)) {
@@ -58,15 +60,19 @@ void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
     }
     std::vector<int> gone;
     for (int id : consumed_) {
-        if (!present.count(id)) gone.push_back(id);
+        if (!present.count(id))
+            gone.push_back(id);
     }
     for (const auto& [id, button] : pressed_) {
-        if (!present.count(id)) gone.push_back(id);
+        if (!present.count(id))
+            gone.push_back(id);
     }
-    for (int id : gone) Forget(id);
+    for (int id : gone)
+        Forget(id);
     RefreshPressedTints();
     for (const Ref<Button>& button : clicked) {
-        if (button) button->Click();
+        if (button)
+            button->Click();
     }
 }
 
@@ -77,11 +83,13 @@ void UiSystem::Forget(int fingerId) {
 
 void UiSystem::RefreshPressedTints() {
     for (const Ref<Button>& b : tinted_) {
-        if (b) b->SetPressed(false);
+        if (b)
+            b->SetPressed(false);
     }
     tinted_.clear();
     for (const auto& [id, button] : pressed_) {
-        if (!button) continue;
+        if (!button)
+            continue;
         button->SetPressed(true);
         tinted_.push_back(button);
     }
@@ -89,7 +97,8 @@ void UiSystem::RefreshPressedTints() {
 
 void UiSystem::DrawCanvases() {
     const long long frame = Engine::Current().clock().frameCount;
-    if (drawnFrame_ == frame) return;
+    if (drawnFrame_ == frame)
+        return;
     drawnFrame_ = frame;
     CanvasRenderer::Draw(ScreenDrawList().quads);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -67,6 +68,7 @@ struct BadScript {
     const char* name;
     const char* text;
     const char* expected;  // part of the message
+    friend std::ostream& operator<<(std::ostream& out, const BadScript& c) { return out << c.name; }
 };
 
 class BadInputScriptTest : public ::testing::TestWithParam<BadScript> {};
@@ -102,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScriptFileTest, LoadsAFileAndReportsAMissingOrBadOne) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("input-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("input-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "good.json").string();
     const std::string bad = (dir / "bad.json").string();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/KeyNames.h"
 
 using platform::Engine;
 using platform::Input;
@@ -28,7 +30,8 @@ std::string Phases() {
     static const char* names[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
     std::string out;
     for (const Touch& t : Input::touches()) {
-        if (!out.empty()) out += ' ';
+        if (!out.empty())
+            out += ' ';
         out += std::to_string(t.fingerId) + ":" + names[static_cast<int>(t.phase)];
     }
     return out;
@@ -54,6 +57,7 @@ struct PhaseCase {
     // One action per frame, run before that frame.
     std::vector<std::function<void(InputSystem&)>> frames;
     std::vector<std::string> expected;
+    friend std::ostream& operator<<(std::ostream& out, const PhaseCase& c) { return out << c.name; }
 };
 
 class TouchPhaseTest : public InputTest, public ::testing::WithParamInterface<PhaseCase> {};
@@ -73,42 +77,42 @@ auto Nothing = [](InputSystem&) {};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchPhaseTest,
-    ::testing::Values(
-        PhaseCase{"PressHoldMoveLift",
-                  {[](InputSystem& i) { i.InjectTouch(3, kA, true); }, Nothing,
-                   [](InputSystem& i) { i.InjectTouch(3, kB, true); },
-                   [](InputSystem& i) { i.InjectTouch(3, kB, false); }, Nothing},
-                  {"3:Began", "3:Stationary", "3:Moved", "3:Ended", ""}},
-        PhaseCase{"TapBetweenTwoFramesIsSeenInBoth",
-                  {[](InputSystem& i) {
-                       i.InjectTouch(3, kA, true);
-                       i.InjectTouch(3, kA, false);
-                   },
-                   Nothing, Nothing},
-                  {"3:Began", "3:Ended", ""}},
-        PhaseCase{"LiftAndPressAgainBetweenFrames",
-                  {[](InputSystem& i) { i.InjectTouch(1, kA, true); },
-                   [](InputSystem& i) {
-                       i.InjectTouch(1, kA, false);
-                       i.InjectTouch(1, kB, true);
-                   },
-                   Nothing},
-                  {"1:Began", "1:Ended", "1:Began"}},
-        PhaseCase{"CancelEndsWithCanceled",
-                  {[](InputSystem& i) { i.InjectTouch(5, kA, true); },
-                   [](InputSystem& i) { i.CancelTouch(5); }, Nothing},
-                  {"5:Began", "5:Canceled", ""}},
-        PhaseCase{"TouchesKeepTheOrderFingersWentDown",
-                  {[](InputSystem& i) { i.InjectTouch(9, kA, true); },
-                   [](InputSystem& i) { i.InjectTouch(4, kB, true); },
-                   [](InputSystem& i) { i.InjectTouch(9, kA, false); }, Nothing},
-                  {"9:Began", "9:Stationary 4:Began", "9:Ended 4:Stationary", "4:Stationary"}},
-        PhaseCase{"MoveOrLiftOfAnUnknownFingerIsIgnored",
-                  {[](InputSystem& i) {
-                      i.InjectTouch(7, kA, false);
-                      i.CancelTouch(8);
-                  }},
-                  {""}}),
+    ::testing::Values(PhaseCase{"PressHoldMoveLift",
+                                {[](InputSystem& i) { i.InjectTouch(3, kA, true); }, Nothing,
+                                 [](InputSystem& i) { i.InjectTouch(3, kB, true); },
+                                 [](InputSystem& i) { i.InjectTouch(3, kB, false); }, Nothing},
+                                {"3:Began", "3:Stationary", "3:Moved", "3:Ended", ""}},
+                      PhaseCase{"TapBetweenTwoFramesIsSeenInBoth",
+                                {[](InputSystem& i) {
+                                     i.InjectTouch(3, kA, true);
+                                     i.InjectTouch(3, kA, false);
+                                 },
+                                 Nothing, Nothing},
+                                {"3:Began", "3:Ended", ""}},
+                      PhaseCase{"LiftAndPressAgainBetweenFrames",
+                                {[](InputSystem& i) { i.InjectTouch(1, kA, true); },
+                                 [](InputSystem& i) {
+                                     i.InjectTouch(1, kA, false);
+                                     i.InjectTouch(1, kB, true);
+                                 },
+                                 Nothing},
+                                {"1:Began", "1:Ended", "1:Began"}},
+                      PhaseCase{"CancelEndsWithCanceled",
+                                {[](InputSystem& i) { i.InjectTouch(5, kA, true); },
+                                 [](InputSystem& i) { i.CancelTouch(5); }, Nothing},
+                                {"5:Began", "5:Canceled", ""}},
+                      PhaseCase{"TouchesKeepTheOrderFingersWentDown",
+                                {[](InputSystem& i) { i.InjectTouch(9, kA, true); },
+                                 [](InputSystem& i) { i.InjectTouch(4, kB, true); },
+                                 [](InputSystem& i) { i.InjectTouch(9, kA, false); }, Nothing},
+                                {"9:Began", "9:Stationary 4:Began", "9:Ended 4:Stationary",
+                                 "4:Stationary"}},
+                      PhaseCase{"MoveOrLiftOfAnUnknownFingerIsIgnored",
+                                {[](InputSystem& i) {
+                                    i.InjectTouch(7, kA, false);
+                                    i.CancelTouch(8);
+                                }},
+                                {""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, DeltaPositionIsTheMoveSinceTheLastFrame) {
@@ -148,6 +152,9 @@ TEST(InputWithoutSystem, ReportsNothing) {
 struct SideKeyCase {
     Key key;
     ScreenSide side;
+    friend std::ostream& operator<<(std::ostream& out, const SideKeyCase& c) {
+        return out << platform::KeyName(c.key);
+    }
 };
 
 class SideKeyTest : public InputTest, public ::testing::WithParamInterface<SideKeyCase> {};
@@ -198,8 +205,7 @@ protected:
     void TearDown() override { SDL_Quit(); }
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    static void Finger(Uint32 type, SDL_FingerID finger, float x, float y,
-                       SDL_TouchID device = 7) {
+    static void Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID device = 7) {
         SDL_Event e{};
         e.tfinger.type = type;
         e.tfinger.touchId = device;

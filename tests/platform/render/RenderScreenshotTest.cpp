@@ -111,17 +111,17 @@ protected:
         }
         return count;
     }
-    // Sum of colour steps between neighbours along the image row through a world point.
-    long RowSharpness(const ImageData& image, const Vector3& world) const {
+    // The largest colour step between neighbours along the image row through a world point.
+    int RowSharpness(const ImageData& image, const Vector3& world) const {
         const Vector2 p = camera_->WorldToScreenPoint(world, kWidth, kHeight);
         const int y = kHeight - 1 - static_cast<int>(p.y);
-        long sum = 0;
+        int steepest = 0;
         for (int x = 1; x < kWidth; ++x) {
             const Pixel a = At(image, x - 1, y);
             const Pixel b = At(image, x, y);
-            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            steepest = std::max(steepest, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
         }
-        return sum;
+        return steepest;
     }
 
     static constexpr Vector3 kBall{0.0f, 1.5f, 1.5f};
@@ -188,7 +188,7 @@ TEST_F(RenderScreenshot, BlurSoftensTheSceneButNotTheScreenOverlay) {
     const ImageData blurred = Draw("render_blurred.png");
     EXPECT_TRUE(ScreenDrawList().quads.empty());
 
-    EXPECT_LT(RowSharpness(blurred, kBall) * 2, RowSharpness(sharp, kBall));
+    EXPECT_LT(RowSharpness(blurred, kBall) * 3, RowSharpness(sharp, kBall));
     const Pixel ball = At(blurred, kBall);
     EXPECT_GT(ball.r, 2 * ball.g);
     for (const auto& [x, y] : {std::pair{11, 11}, std::pair{58, 38}, std::pair{35, 25}}) {

@@ -13,7 +13,8 @@ namespace {
 int TenPerCharacter(const std::string& s) {
     int count = 0;
     for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80) ++count;
+        if ((c & 0xC0) != 0x80)
+            ++count;
     }
     return count * 10;
 }
@@ -25,7 +26,9 @@ struct BreakCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextLayoutBreaks : public ::testing::TestWithParam<BreakCase> {};
 

@@ -9,7 +9,8 @@ namespace {
 
 int CoveredPixels(const ImageData& image) {
     int covered = 0;
-    for (size_t i = 3; i < image.rgba.size(); i += 4) covered += image.rgba[i] > 0;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        covered += image.rgba[i] > 0;
     return covered;
 }
 
@@ -19,7 +20,8 @@ std::pair<int, int> CoverageByHalf(const ImageData& image, int top, int bottom) 
     int right = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 0) continue;
+            if (image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3] == 0)
+                continue;
             (x < image.width / 2 ? left : right) += 1;
         }
     }
@@ -52,7 +54,8 @@ TEST_F(TextRasterizerTest, EnglishTextHasPlausibleSizeAndColour) {
     EXPECT_EQ(image->rgba.size(), static_cast<size_t>(image->width) * image->height * 4);
     bool sawSolid = false;
     for (size_t i = 0; i < image->rgba.size(); i += 4) {
-        if (image->rgba[i + 3] != 255) continue;
+        if (image->rgba[i + 3] != 255)
+            continue;
         sawSolid = true;
         EXPECT_EQ(image->rgba[i], 255);
         EXPECT_EQ(image->rgba[i + 1], 0);
@@ -169,12 +172,12 @@ TEST_F(TextRasterizerTest, NoUsableFontGivesAnEmptyImage) {
 
 TEST_F(TextRasterizerTest, OddInputNeverCrashes) {
     const char* texts[] = {
-        "\xEE\x80\x80",          // private use: no glyph in the font
-        "\xF0\x9F\x98\x80 ok",   // emoji outside the font
-        "\xFF\xFE broken",       // invalid UTF-8
-        "\xE3\x83",              // truncated sequence
-        "\n\n",                  // only line breaks
-        "   ",                   // only spaces
+        "\xEE\x80\x80",         // private use: no glyph in the font
+        "\xF0\x9F\x98\x80 ok",  // emoji outside the font
+        "\xFF\xFE broken",      // invalid UTF-8
+        "\xE3\x83",             // truncated sequence
+        "\n\n",                 // only line breaks
+        "   ",                  // only spaces
     };
     for (const char* text : texts) {
         const ImagePtr image = TextRasterizer::Render(Style(30), text);

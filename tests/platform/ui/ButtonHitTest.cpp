@@ -31,7 +31,9 @@ struct Scene {
     Button* button = object->AddComponent<Button>();
     int clicks = 0;
 
-    Scene() { button->onClick.Add([this] { ++clicks; }); }
+    Scene() {
+        button->onClick.Add([this] { ++clicks; });
+    }
 };
 
 struct HitCase {
@@ -42,7 +44,9 @@ struct HitCase {
     int clicks;
 };
 
-void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ButtonHits : public ::testing::TestWithParam<HitCase> {};
 
@@ -66,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kInside, 0},
         HitCase{"ButtonComponentDisabled", [](Scene& s) { s.button->SetEnabled(false); }, kInside,
                 kInside, 0},
-        HitCase{"ParentInactive", [](Scene& s) { s.panel->SetActive(false); }, kInside, kInside,
-                0},
+        HitCase{"ParentInactive", [](Scene& s) { s.panel->SetActive(false); }, kInside, kInside, 0},
         HitCase{"GroupNotInteractable",
                 [](Scene& s) { s.panel->AddComponent<CanvasGroup>()->interactable = false; },
                 kInside, kInside, 0},

@@ -27,7 +27,9 @@ struct ScreenCase {
     float scale;  // expected pixels per canvas unit
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnchoredLayout : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -55,7 +57,8 @@ TEST_P(AnchoredLayout, RectsFollowAnchorsAndScale) {
     GameObject* centred = ui.MakeRect(panel, "Centred", Vector2(0.5f), Vector2(0.5f),
                                       Vector2(0.0f, 100.0f), Vector2(300.0f));
     const Vector2 mid = screen * 0.5f + Vector2(0.0f, 100.0f * s);
-    ExpectRect(UiLayout::ScreenRectOf(*centred), mid - Vector2(150.0f * s), mid + Vector2(150.0f * s));
+    ExpectRect(UiLayout::ScreenRectOf(*centred), mid - Vector2(150.0f * s),
+               mid + Vector2(150.0f * s));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,8 +78,8 @@ TEST(UiLayoutTest, TransformScaleShrinksAroundThePivotWithChildren) {
     // Pivot at the bottom-left corner of a 200x200 box at (100, 100).
     GameObject* icon = ui.MakeRect(&canvas->gameObject(), "Icon", Vector2(0.0f), Vector2(0.0f),
                                    Vector2(100.0f), Vector2(200.0f));
-    GameObject* badge = ui.MakeRect(icon, "Badge", Vector2(1.0f), Vector2(1.0f), Vector2(0.0f),
-                                    Vector2(50.0f));
+    GameObject* badge =
+        ui.MakeRect(icon, "Badge", Vector2(1.0f), Vector2(1.0f), Vector2(0.0f), Vector2(50.0f));
     icon->transform().SetLocalScale(Vector3(0.5f, 0.5f, 1.0f));
     ExpectRect(UiLayout::ScreenRectOf(*icon), Vector2(100.0f), Vector2(200.0f));
     ExpectRect(UiLayout::ScreenRectOf(*badge), Vector2(175.0f), Vector2(200.0f));

@@ -14,8 +14,7 @@ namespace platform::testing {
 // An engine with input and UI systems on a screen of the given size (restored afterwards).
 class UiFixture {
 public:
-    UiFixture(int width, int height)
-        : oldWidth_(Screen::width()), oldHeight_(Screen::height()) {
+    UiFixture(int width, int height) : oldWidth_(Screen::width()), oldHeight_(Screen::height()) {
         Screen::SetSize(width, height);
         engine.AddSystem(&input);
         engine.AddSystem(&ui);
@@ -49,9 +48,10 @@ public:
         engine.Frame(1.0f / 60.0f);
     }
 
-    Engine engine;
+    // The systems outlive the engine, which tells them about the components it destroys.
     InputSystem input;
     UiSystem ui;
+    Engine engine;
 
 private:
     int oldWidth_;
