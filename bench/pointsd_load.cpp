@@ -109,6 +109,7 @@ ClientResult RunClient(int port, const std::string& cert, int requests, Clock::t
     client.set_ca_cert_path(cert.c_str());
     client.enable_server_certificate_verification(true);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);  // as the game's client does
     client.set_read_timeout(10, 0);
     auto id = client.Post("/client-api/pinball/getId/", "", "application/json");
     if (!id || id->status != 200) {

@@ -82,7 +82,10 @@ void BM_RenderBusyTable(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     auto window = Window::CreateHeadless(width, height);
-    auto renderer = std::make_unique<RenderSystem>(*window);
+    RenderOptions options;
+    options.msaaSamples = static_cast<int>(state.range(2));
+    options.shadowMapSize = static_cast<int>(state.range(3));
+    auto renderer = std::make_unique<RenderSystem>(*window, options);
     {
         Engine engine;
         engine.AddSystem(renderer.get());
@@ -104,9 +107,13 @@ void BM_RenderBusyTable(benchmark::State& state) {
         engine.RemoveSystem(renderer.get());
     }
 }
+// Arguments: width, height, anti-aliasing samples, shadow map size.
 BENCHMARK(BM_RenderBusyTable)
-    ->Args({1080, 1920})
-    ->Args({540, 960})
+    ->Args({1080, 1920, 4, 2048})
+    ->Args({540, 960, 4, 2048})
+    ->Args({540, 960, 0, 2048})
+    ->Args({540, 960, 4, 0})
+    ->Args({540, 960, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -15,6 +15,12 @@ struct AppOptions {
     std::string logLevel = "info";
     std::string dataDir;
     std::string assetsDir;
+    std::string screenshot;
+    std::string inputScript;
+    std::string lang;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

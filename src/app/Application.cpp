@@ -2,19 +2,27 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/ComponentCatalog.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/device/Device.h"
+#include "platform/input/InputScript.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace {
 
-constexpr float kHeadlessFrame = 1.0f / 60.0f;
+using platform::Log;
 
-std::string DefaultAssets(const char* exe) {
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr double kHeadlessLimitSeconds = 600.0;
+
+std::string DefaultAssets() {
     namespace fs = std::filesystem;
     std::error_code ignored;
     const fs::path here = fs::canonical("/proc/self/exe", ignored).parent_path();
@@ -22,7 +30,6 @@ std::string DefaultAssets(const char* exe) {
                                       here / "../../../assets", fs::path("assets")}) {
         if (fs::exists(candidate / "scenes")) return fs::weakly_canonical(candidate).string();
     }
-    (void)exe;
     return "assets";
 }
 
@@ -30,33 +37,103 @@ std::string DefaultAssets(const char* exe) {
 
 Application::Application(AppOptions options) : options_(std::move(options)) {}
 
-int Application::Run() {
-    using platform::Log;
-    Log::SetLevel(Log::ParseLevel(options_.logLevel, Log::Level::Info));
-    if (!options_.dataDir.empty()) platform::Paths::SetData(options_.dataDir);
-    platform::Paths::SetAssets(options_.assetsDir.empty() ? DefaultAssets(nullptr)
-                                                          : options_.assetsDir);
-    Log::OpenFile(platform::Paths::Data() + "/pinball.log");
-    if (!options_.headless) {
-        Log::Error("Application::Run() - this build has no window yet; run with --headless");
-        return 2;
-    }
-    RegisterAllComponents();
-    platform::Random::InitState(options_.seed);
+Application::~Application() {
+    // Scene objects go before the systems they are registered with.
+    for (platform::GameObject* root : engine_.RootObjects()) engine_.Destroy(root);
+    engine_.Frame(0.0f);
+}
 
+int Application::Run() {
+    if (!SetUp()) return engine_.FatalError().empty() ? 2 : 1;
     const std::string error = engine_.LoadSceneNow(options_.scene);
     if (!error.empty()) {
         Log::Error("{}", error);
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    while (!Finished()) engine_.Frame(kHeadlessFrame);
+    if (options_.headless) {
+        RunHeadless();
+    } else {
+        RunWindowed();
+    }
     engine_.Quit();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
+        return 1;
+    }
     if (!engine_.FatalError().empty()) return 1;
     if (options_.stats) PrintStats(wall);
     return 0;
+}
+
+bool Application::SetUp() {
+    Log::SetLevel(Log::ParseLevel(options_.logLevel, Log::Level::Info));
+    if (!options_.dataDir.empty()) platform::Paths::SetData(options_.dataDir);
+    platform::Paths::SetAssets(options_.assetsDir.empty() ? DefaultAssets() : options_.assetsDir);
+    Log::OpenFile(platform::Paths::Data() + "/pinball.log");
+    if (!options_.lang.empty()) {
+        platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
+    }
+    platform::Random::InitState(options_.seed);
+    if (!OpenDisplay()) return false;
+
+    physics_ = std::make_unique<platform::PhysicsSystem>(platform::PhysicsSettings::LoadProject());
+    physics_->Install(engine_);
+    input_ = std::make_unique<platform::InputSystem>();
+    engine_.AddSystem(input_.get());
+    if (!options_.inputScript.empty()) {
+        try {
+            input_->PlayScript(platform::InputScript::Load(options_.inputScript));
+        } catch (const std::exception& e) {
+            Log::Error("{}", e.what());
+            return false;
+        }
+    }
+    audio_ = std::make_unique<platform::AudioSystem>(
+        platform::AudioSettings{.openDevice = !options_.headless});
+    engine_.AddSystem(audio_.get());
+    platform::SoundSynth::AddAllTo(audio_->clips());
+    if (render_) engine_.AddSystem(render_.get());
+    RegisterAllComponents();
+    return true;
+}
+
+bool Application::OpenDisplay() {
+    const bool wantsPictures = !options_.headless || !options_.screenshot.empty();
+    if (!wantsPictures) return true;
+    try {
+        if (options_.headless) {
+            window_ = platform::Window::CreateHeadless(options_.width, options_.height);
+        } else {
+            platform::WindowOptions w;
+            w.width = options_.width;
+            w.height = options_.height;
+            w.fullscreen = options_.fullscreen;
+            window_ = platform::Window::Create(w);
+        }
+    } catch (const platform::WindowError& e) {
+        Log::Error("{}", e.what());
+        return false;
+    }
+    render_ = std::make_unique<platform::RenderSystem>(*window_);
+    return true;
+}
+
+void Application::RunHeadless() {
+    while (!Finished()) engine_.Frame(kHeadlessFrame);
+}
+
+void Application::RunWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!Finished() && !input_->QuitRequested()) {
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine_.Frame(dt);
+        window_->SwapBuffers();
+    }
 }
 
 bool Application::Finished() const {
@@ -65,7 +142,8 @@ bool Application::Finished() const {
     if (options_.frames && clock.frameCount >= *options_.frames) return true;
     if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) return true;
     // Headless runs without a limit stop after ten simulated minutes.
-    return !options_.frames && !options_.seconds && clock.time >= 600.0;
+    return options_.headless && !options_.frames && !options_.seconds &&
+           clock.time >= kHeadlessLimitSeconds;
 }
 
 void Application::PrintStats(double wallSeconds) const {

@@ -1,20 +1,35 @@
 #pragma once
 
-#include <chrono>
+#include <memory>
 
 #include "app/AppOptions.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 
 // Sets up the engine and its systems from the options, runs the frame loop and reports.
 class Application {
 public:
     explicit Application(AppOptions options);
+    ~Application();
     int Run();
 
 private:
+    bool SetUp();
+    bool OpenDisplay();
+    void RunHeadless();
+    void RunWindowed();
     bool Finished() const;
     void PrintStats(double wallSeconds) const;
 
     AppOptions options_;
     platform::Engine engine_;
+    std::unique_ptr<platform::PhysicsSystem> physics_;
+    std::unique_ptr<platform::InputSystem> input_;
+    std::unique_ptr<platform::AudioSystem> audio_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<platform::RenderSystem> render_;
 };

@@ -1,3 +1,15 @@
 #include "app/ComponentCatalog.h"
 
-void RegisterAllComponents() {}
+#include "platform/anim/RegisterAnimComponents.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/ui/UiComponents.h"
+
+void RegisterAllComponents() {
+    platform::RegisterPhysicsComponents();
+    platform::RegisterRenderComponents();
+    platform::RegisterUiComponents();
+    platform::RegisterAudioComponents();
+    platform::RegisterAnimComponents();
+}

@@ -108,6 +108,9 @@ struct PointsServer::Impl {
             return new httplib::ThreadPool(static_cast<size_t>(threads));
         };
         server.set_payload_max_length(config.maxBodyBytes);
+        // Headers and body leave in separate writes; without this, Nagle's algorithm and the
+        // peer's delayed acknowledgement hold every answer back by tens of milliseconds.
+        server.set_tcp_nodelay(true);
         server.set_keep_alive_max_count(kKeepAliveRequests);
         server.set_keep_alive_timeout(kKeepAliveSeconds);
         server.set_read_timeout(10, 0);

@@ -82,7 +82,7 @@ TEST_F(IngameManagerTest, PlayCountRequestsAFullScreenAdvertEverySecondReadyScre
     EXPECT_EQ(Util::LoadIntData(DataManager::KEY_PLAYCOUNT), 1);
     EXPECT_EQ(manager->FullScreenADRequests(), 1);
     // A hand-edited count fails its check and reads as 0.
-    platform::PlayerPrefs::SetInt(DataManager::KEY_PLAYCOUNT, 1);
+    platform::PlayerPrefs::SetInt(DataManager::KEY_PLAYCOUNT, 5);
     state->ChangeState(STATE::READY);
     EXPECT_EQ(Util::LoadIntData(DataManager::KEY_PLAYCOUNT), 1);
     EXPECT_EQ(manager->FullScreenADRequests(), 1);

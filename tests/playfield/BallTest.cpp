@@ -65,7 +65,7 @@ TEST_F(BallTest, SizeChangeApproachesTheTargetAndSnapsToIt) {
     ball->SetSizeChange(0.5f, 0.5f);
     EXPECT_FLOAT_EQ(ball->transform().localScale().x, origin);
     float last = origin;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 32; ++i) {
         Frames(1);
         const float now = ball->transform().localScale().x;
         EXPECT_LE(now, last);

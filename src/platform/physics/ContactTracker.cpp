@@ -11,6 +11,9 @@
 namespace platform {
 namespace {
 
+// Resting contacts hover around zero; closer than this is touching.
+constexpr float kTouchDistance = 0.01f;
+
 // The physics components themselves have no use for the callbacks; they are not counted.
 bool IsPhysicsComponent(const Component& c) {
     return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
@@ -30,10 +33,16 @@ void ContactTracker::BeginStep() {
     current_.clear();
 }
 
-ContactTracker::Touch& ContactTracker::Find(Collider& a, Collider& b, bool trigger,
-                                            bool& swapped) {
+ContactTracker::Key ContactTracker::KeyOf(Collider& a, Collider& b, bool& swapped) {
     swapped = std::less<const Collider*>()(&b, &a);
-    const Key key = swapped ? Key{&b, &a} : Key{&a, &b};
+    return swapped ? Key{&b, &a} : Key{&a, &b};
+}
+
+bool ContactTracker::Counts(const Key& key, float separation, float enterDistance) const {
+    return separation <= (previous_.contains(key) ? kKeepDistance : enterDistance);
+}
+
+ContactTracker::Touch& ContactTracker::Find(const Key& key, bool trigger) {
     auto [it, added] = index_.try_emplace(key, current_.size());
     if (added) {
         Touch touch;
@@ -48,14 +57,17 @@ ContactTracker::Touch& ContactTracker::Find(Collider& a, Collider& b, bool trigg
 void ContactTracker::AddContact(Collider& a, Collider& b, const ContactPoint& pointForA,
                                 const Vector3& relativeVelocity) {
     bool swapped = false;
-    Touch& touch = Find(a, b, false, swapped);
+    const Key key = KeyOf(a, b, swapped);
+    if (!Counts(key, pointForA.separation, kTouchDistance)) return;
+    Touch& touch = Find(key, false);
     touch.pointsForA.push_back(swapped ? Flipped(pointForA) : pointForA);
     touch.relativeVelocity = swapped ? -relativeVelocity : relativeVelocity;
 }
 
-void ContactTracker::AddOverlap(Collider& a, Collider& b) {
+void ContactTracker::AddOverlap(Collider& a, Collider& b, float separation) {
     bool swapped = false;
-    Find(a, b, true, swapped);
+    const Key key = KeyOf(a, b, swapped);
+    if (Counts(key, separation, 0.0f)) Find(key, true);
 }
 
 void ContactTracker::EndStep() {

@@ -15,15 +15,21 @@ namespace platform {
 class Collider;
 
 // Turns the touching pairs of each physics step into enter events: a pair that touches (or,
-// with a trigger, overlaps) in this step and did not in the previous one enters once. Events
-// are delivered after the whole step has been gathered.
+// with a trigger, overlaps) in this step and did not in the previous one enters once. A pair
+// that touches stays touching until its surfaces part by more than a small gap, so a resting
+// body that the solver nudges up and down does not enter again. Events are delivered after
+// the whole step has been gathered.
 class ContactTracker {
 public:
     void BeginStep();
+    // Points further apart than this never count.
+    static constexpr float kKeepDistance = 0.05f;
+
     // A contact point as seen from `a`; relativeVelocity is b's velocity minus a's.
     void AddContact(Collider& a, Collider& b, const ContactPoint& pointForA,
                     const Vector3& relativeVelocity);
-    void AddOverlap(Collider& a, Collider& b);
+    // `separation` is the trigger's distance to the other shape, negative while overlapping.
+    void AddOverlap(Collider& a, Collider& b, float separation);
     void EndStep();
 
     // OnCollisionEnter / OnTriggerEnter to the components of both sides' objects and of their
@@ -53,7 +59,9 @@ private:
         Vector3 relativeVelocity{0.0f};  // b's minus a's
     };
 
-    Touch& Find(Collider& a, Collider& b, bool trigger, bool& swapped);
+    static Key KeyOf(Collider& a, Collider& b, bool& swapped);
+    bool Counts(const Key& key, float separation, float enterDistance) const;
+    Touch& Find(const Key& key, bool trigger);
     void DeliverSide(const Touch& touch, Collider& self, Collider& other, bool forA);
 
     std::unordered_map<Key, size_t, KeyHash> index_;

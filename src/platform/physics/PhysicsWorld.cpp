@@ -12,8 +12,6 @@
 namespace platform {
 namespace {
 
-// Contact points closer than this count as touching: resting contacts hover around zero.
-constexpr float kTouchDistance = 0.01f;
 // A kinematic body that jumps further than this in one step was placed, not moved: it gets no
 // velocity from the jump.
 constexpr float kTeleportDistance = 2.0f;
@@ -604,13 +602,14 @@ void PhysicsWorld::CollectContacts() {
         const btVector3 v1 = t1->body ? t1->body->preVelocity : btVector3(0, 0, 0);
         for (int j = 0; j < m.getNumContacts(); ++j) {
             const btManifoldPoint& p = m.getContactPoint(j);
-            if (p.getDistance() > (trigger ? 0.0f : kTouchDistance)) continue;
+            if (p.getDistance() > ContactTracker::kKeepDistance) continue;
             Collider* c0 = ColliderOf(*t0, p.m_index0);
             Collider* c1 = ColliderOf(*t1, p.m_index1);
             if (!c0 || !c1) continue;
             if (trigger) {
-                contacts_.AddOverlap(*c0, *c1);
-                break;
+                fprintf(stderr, "overlap d=%f n=%d\n", p.getDistance(), m.getNumContacts());
+                contacts_.AddOverlap(*c0, *c1, p.getDistance());
+                continue;
             }
             ContactPoint point;
             point.point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
@@ -655,7 +654,7 @@ void PhysicsWorld::SweepBodyPart(BodyRecord& record, size_t part) {
     world_.convexSweepTest(shape, record.preStep * local, record.body->getWorldTransform() * local,
                            sweep);
     for (const ObjectTag* hit : sweep.hits) {
-        if (Collider* trigger = ColliderOf(*hit, 0)) contacts_.AddOverlap(*record.parts[part], *trigger);
+        if (Collider* trigger = ColliderOf(*hit, 0)) contacts_.AddOverlap(*record.parts[part], *trigger, 0.0f);
     }
 }
 

@@ -93,25 +93,28 @@ void main() {
     float smoothness = vEmission.a;
     float power = exp2(2.0 + smoothness * 7.0);
     float specularScale = smoothness * smoothness * 1.6;
-    float shadow = Shadow();
     for (int i = 0; i < uDirCount; ++i) {
         vec3 l = -uDirDirection[i];
-        float ndl = max(dot(n, l), 0.0);
-        float s = i == 0 ? shadow : 1.0;
+        float ndl = dot(n, l);
+        if (ndl <= 0.0) continue;
+        float s = i == 0 ? Shadow() : 1.0;
         diffuse += uDirColor[i] * (ndl * s);
         vec3 h = normalize(l + v);
-        specular += uDirColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * s * step(0.001, ndl));
+        specular += uDirColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * s);
     }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorld;
-        float dist = max(length(d), 1e-4);
-        float f = clamp(1.0 - (dist * dist) / (uPointPosRange[i].w * uPointPosRange[i].w), 0.0, 1.0);
+        float range = uPointPosRange[i].w;
+        float distSq = dot(d, d);
+        if (distSq >= range * range) continue;
+        vec3 l = d * inversesqrt(max(distSq, 1e-8));
+        float ndl = dot(n, l);
+        if (ndl <= 0.0) continue;
+        float f = 1.0 - distSq / (range * range);
         float attenuation = f * f;
-        vec3 l = d / dist;
-        float ndl = max(dot(n, l), 0.0);
         diffuse += uPointColor[i] * (ndl * attenuation);
         vec3 h = normalize(l + v);
-        specular += uPointColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * attenuation * step(0.001, ndl));
+        specular += uPointColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * attenuation);
     }
     float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.3;
     vec3 emission = vEmission.rgb * vEmission.rgb;

@@ -84,7 +84,9 @@ TEST_P(TriggerOverlapTest, ReportsOnlyRealOverlapsOnce) {
     EXPECT_EQ(triggerLog->triggers, c.expected);
     EXPECT_EQ(ballLog->triggers, c.expected);
     EXPECT_EQ(triggerLog->collisions + ballLog->collisions, 0);
-    if (c.expected > 0) EXPECT_EQ(triggerLog->triggerOthers[0], ball->GetComponent<Collider>());
+    if (c.expected > 0) {
+        EXPECT_EQ(triggerLog->triggerOthers[0], ball->GetComponent<Collider>());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,15 +133,15 @@ TEST_F(ContactTest, IgnoredLayerPairsNeitherCollideNorTrigger) {
 }
 
 TEST_F(ContactTest, ChangingAnObjectsLayerAtRunTimeRefilters) {
-    constexpr int kOther = 12;
+    constexpr int kGhost = 12;
     physics.SetGravity({0.0f, -30.0f, 0.0f});
-    Physics::IgnoreLayerCollision(Layers::kBall, kOther);
-    MakeBox({0, -0.5f, 0}, {20, 1, 20})->SetLayer(kOther);
+    Physics::IgnoreLayerCollision(kGhost, 0);
+    MakeBox({0, -0.5f, 0}, {20, 1, 20});
     GameObject* ball = MakeBall({0, 1.5f, 0});
     Seconds(0.5f);
     EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f);
 
-    ball->SetLayer(kOther);
+    ball->SetLayer(kGhost);
     Seconds(0.5f);
     EXPECT_LT(ball->transform().position().y, 0.0f);
 }
@@ -217,14 +219,15 @@ TEST_F(ContactTest, HandlersMayDestroyTheOtherSide) {
     GameObject* wall = MakeBox({0, 0, 5}, {20, 20, 1});
     wall->AddComponent<Destroyer>();
     GameObject* ball = MakeBall({0, 0, 0});
-    auto* ballLog = ball->AddComponent<ContactRecorder>();
+    int ballCollisions = 0;
+    ball->AddComponent<ContactRecorder>()->sink = &ballCollisions;
     ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 20});
     const Ref<GameObject> ref(ball);
 
     Seconds(1.0f);
 
     EXPECT_FALSE(ref);
-    EXPECT_EQ(ballLog->collisions, 0);
+    EXPECT_EQ(ballCollisions, 0);
 }
 
 TEST_F(ContactTest, BallTouchesAreCountedPerReceivingType) {

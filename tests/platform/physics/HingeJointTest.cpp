@@ -80,8 +80,6 @@ TEST_F(HingeJointTest, FlipperSpringSwingsBothWaysQuickly) {
 }
 
 TEST_F(HingeJointTest, AngleIsMeasuredFromThePoseAtCreation) {
-    GameObject* base = engine.CreateObject("Base");
-    base->transform().SetEulerAngles({0, 90, 0});
     HingeJoint* hinge = MakeBat(10.0f);
     bat->transform().SetEulerAngles({0, 30, 0});
     Steps(1);

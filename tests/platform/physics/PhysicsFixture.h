@@ -15,9 +15,11 @@
 
 namespace platform::testing {
 
-// Counts the enter callbacks an object receives and keeps the last contact record.
+// Counts the enter callbacks an object receives and keeps the last contact record; `sink`
+// outlives the recorder when the test destroys its object.
 class ContactRecorder : public Component {
 public:
+    int* sink = nullptr;
     int collisions = 0;
     int triggers = 0;
     Collision last;
@@ -25,6 +27,7 @@ public:
 
     void OnCollisionEnter(const Collision& collision) override {
         ++collisions;
+        if (sink) ++*sink;
         last = collision;
     }
     void OnTriggerEnter(Collider& other) override {
