@@ -7,14 +7,14 @@
 // --server-cpus pins the in-process server to those CPUs and the clients to the others.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <pthread.h>
 #include <sched.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <latch>
 #include <chrono>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -43,7 +43,8 @@ LoadSettings& Settings() {
 std::vector<int> ParseCpus(const std::string& list) {
     std::vector<int> cpus;
     std::stringstream in(list);
-    for (std::string item; std::getline(in, item, ',');) cpus.push_back(std::stoi(item));
+    for (std::string item; std::getline(in, item, ',');)
+        cpus.push_back(std::stoi(item));
     return cpus;
 }
 
@@ -53,7 +54,8 @@ void PinCurrentThread(const std::vector<int>& cpus, bool exclude) {
     int total = static_cast<int>(std::thread::hardware_concurrency());
     for (int cpu = 0; cpu < total; ++cpu) {
         bool listed = std::find(cpus.begin(), cpus.end(), cpu) != cpus.end();
-        if (listed != exclude) CPU_SET(cpu, &set);
+        if (listed != exclude)
+            CPU_SET(cpu, &set);
     }
     pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
 }
@@ -76,7 +78,8 @@ public:
                        std::chrono::system_clock::now().time_since_epoch())
                 .count();
         });
-        server_ = std::make_unique<pointsd::PointsServer>(*service_, cert_, (dir_ / "key.pem").string());
+        server_ =
+            std::make_unique<pointsd::PointsServer>(*service_, cert_, (dir_ / "key.pem").string());
         error_ = server_->Start("127.0.0.1", 0);
     }
     ~BenchServer() {
@@ -125,21 +128,23 @@ ClientResult RunClient(int port, const std::string& cert, int requests, Clock::t
     result.latenciesMs.reserve(static_cast<size_t>(requests));
     for (int i = 0; i < requests && Clock::now() < deadline; ++i) {
         auto start = Clock::now();
-        httplib::Result answer =
-            i % 2 == 0 ? client.Post("/client-api/pinball/addAchievement/", auth,
-                                     i % 4 == 0 ? R"({"achievement_master_id":1000})"
-                                                : R"({"achievement_master_id":1001})",
-                                     "application/json")
-                       : client.Get("/client-api/pinball/getAchievements/", auth);
+        httplib::Result answer = i % 2 == 0
+                                     ? client.Post("/client-api/pinball/addAchievement/", auth,
+                                                   i % 4 == 0 ? R"({"achievement_master_id":1000})"
+                                                              : R"({"achievement_master_id":1001})",
+                                                   "application/json")
+                                     : client.Get("/client-api/pinball/getAchievements/", auth);
         result.latenciesMs.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!answer || answer->status != 200) ++result.errors;
+        if (!answer || answer->status != 200)
+            ++result.errors;
     }
     return result;
 }
 
 double Percentile(std::vector<double>& sorted, double fraction) {
-    if (sorted.empty()) return 0.0;
+    if (sorted.empty())
+        return 0.0;
     size_t index = static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1));
     return sorted[index];
 }
@@ -147,13 +152,15 @@ double Percentile(std::vector<double>& sorted, double fraction) {
 void BM_PointsdLoad(benchmark::State& state) {
     const LoadSettings& settings = Settings();
     platform::Log::SetLevel(platform::Log::Level::Warning);
-    if (!settings.serverCpus.empty()) PinCurrentThread(settings.serverCpus, false);
+    if (!settings.serverCpus.empty())
+        PinCurrentThread(settings.serverCpus, false);
     BenchServer server;
     if (!server.Error().empty()) {
         state.SkipWithError(server.Error().c_str());
         return;
     }
-    if (!settings.serverCpus.empty()) PinCurrentThread(settings.serverCpus, true);
+    if (!settings.serverCpus.empty())
+        PinCurrentThread(settings.serverCpus, true);
     for (auto _ : state) {
         std::latch ready(settings.clients + 1);
         std::vector<ClientResult> results(static_cast<size_t>(settings.clients));
@@ -169,7 +176,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         }
         ready.arrive_and_wait();
         start = Clock::now();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
         std::vector<double> latencies;
@@ -218,7 +226,8 @@ void ParseOwnOptions(int& argc, char** argv) {
 int main(int argc, char** argv) {
     ParseOwnOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -107,12 +107,13 @@ void BM_RenderBusyTable(benchmark::State& state) {
         engine.RemoveSystem(renderer.get());
     }
 }
-// Arguments: width, height, anti-aliasing samples, shadow map size.
+// Arguments: width, height, anti-aliasing samples, shadow map size (-1: the renderer's
+// automatic choice for the GL driver).
 BENCHMARK(BM_RenderBusyTable)
-    ->Args({1080, 1920, 4, 2048})
+    ->Args({54, 96, -1, -1})
+    ->Args({1080, 1920, -1, -1})
+    ->Args({540, 960, -1, -1})
     ->Args({540, 960, 4, 2048})
-    ->Args({540, 960, 0, 2048})
-    ->Args({540, 960, 4, 0})
     ->Args({540, 960, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

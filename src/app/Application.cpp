@@ -82,6 +82,8 @@ bool Application::SetUp() {
     physics_->Install(engine_);
     input_ = std::make_unique<platform::InputSystem>();
     engine_.AddSystem(input_.get());
+    ui_ = std::make_unique<platform::UiSystem>();
+    engine_.AddSystem(ui_.get());
     if (!options_.inputScript.empty()) {
         try {
             input_->PlayScript(platform::InputScript::Load(options_.inputScript));

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
 
 // Sets up the engine and its systems from the options, runs the frame loop and reports.
 class Application {
@@ -29,6 +30,7 @@ private:
     platform::Engine engine_;
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;
+    std::unique_ptr<platform::UiSystem> ui_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::RenderSystem> render_;

@@ -37,7 +37,8 @@ void CameraContorl::VisitFields(platform::FieldVisitor& v) {
 }
 
 platform::Camera* CameraContorl::Cam() const {
-    if (!cam) cam = GetComponent<platform::Camera>();
+    if (!cam)
+        cam = GetComponent<platform::Camera>();
     return cam.get();
 }
 
@@ -47,12 +48,14 @@ float CameraContorl::Zoom() const {
 }
 
 void CameraContorl::SetZoom(float size) {
-    if (platform::Camera* camera = Cam()) camera->orthographicSize = size;
+    if (platform::Camera* camera = Cam())
+        camera->orthographicSize = size;
 }
 
 void CameraContorl::FollowFirstBall() {
     const BallControl* control = CurrentBallControl();
-    if (control && !control->CurrentBallList().empty()) ball = control->CurrentBallList().front();
+    if (control && !control->CurrentBallList().empty())
+        ball = control->CurrentBallList().front();
 }
 
 void CameraContorl::PlaceAtStart() {
@@ -62,7 +65,8 @@ void CameraContorl::PlaceAtStart() {
 }
 
 void CameraContorl::StopFollow() {
-    if (followCor.Valid()) StopSequence(followCor);
+    if (followCor.Valid())
+        StopSequence(followCor);
 }
 
 void CameraContorl::Initialize(float lMax, float rMax, float tMax) {
@@ -78,7 +82,8 @@ void CameraContorl::Initialize(float lMax, float rMax, float tMax) {
         manager->ObjectOff.RemoveOwner(this);
         manager->ObjectOff.Add(
             [self = platform::Ref<CameraContorl>(this)] {
-                if (self) self->ForceResetCamSize();
+                if (self)
+                    self->ForceResetCamSize();
             },
             this);
     }
@@ -92,9 +97,13 @@ void CameraContorl::SetContinue() {
     transform().SetPosition(StartPosition);
 }
 
-void CameraContorl::Pause(bool on) { updateNow = !on; }
+void CameraContorl::Pause(bool on) {
+    updateNow = !on;
+}
 
-void CameraContorl::GameOverCamera() { updateNow = false; }
+void CameraContorl::GameOverCamera() {
+    updateNow = false;
+}
 
 void CameraContorl::ResetCamera() {
     StopFollow();
@@ -102,11 +111,13 @@ void CameraContorl::ResetCamera() {
 }
 
 void CameraContorl::FixedUpdate() {
-    if (updateNow && !multiBall) FollowBallSlowCam();
+    if (updateNow && !multiBall)
+        FollowBallSlowCam();
 }
 
 void CameraContorl::FollowBallSlowCam() {
-    if (!ball) return;
+    if (!ball)
+        return;
     const Vector3 position = ball->transform().position();
     const bool top = position.z >= TopMargin;
     Vector3 target = StartPosition;
@@ -120,8 +131,10 @@ void CameraContorl::FollowBallSlowCam() {
     } else {
         zone = top ? FOLLOW::CENTER_TOP : FOLLOW::CENTER;
     }
-    if (top) target.z += topMax;
-    if (zone == currBallFollow) return;
+    if (top)
+        target.z += topMax;
+    if (zone == currBallFollow)
+        return;
     StopFollow();
     followCor = StartSequence(MoveCam(target));
     currBallFollow = zone;
@@ -139,14 +152,16 @@ Sequence CameraContorl::MoveCam(Vector3 dst) {
 }
 
 void CameraContorl::CheckCameraMode(int _ballCount) {
-    if (_ballCount <= 0) return;
+    if (_ballCount <= 0)
+        return;
     if (_ballCount == 1) {
         FollowFirstBall();
         StartSequence(ResetCamSize());
         multiBall = false;
         return;
     }
-    if (multiBall) return;
+    if (multiBall)
+        return;
     multiBall = true;
     StopFollow();
     followCor = StartSequence(MoveMultiModeCam());
@@ -181,14 +196,17 @@ Sequence CameraContorl::ResetCamSize() {
 }
 
 void CameraContorl::ForceResetCamSize() {
-    if (Zoom() != StartCamSize) StartSequence(ResetCamSize());
+    if (Zoom() != StartCamSize)
+        StartSequence(ResetCamSize());
 }
 
 float CameraContorl::GetMiniBoardSize() const {
     return StartCamSize != 0.0f ? Zoom() / StartCamSize : 1.0f;
 }
 
-void CameraContorl::ShakeCamera() { StartSequence(Shake()); }
+void CameraContorl::ShakeCamera() {
+    StartSequence(Shake());
+}
 
 Sequence CameraContorl::Shake() {
     const Vector3 rest = StartAngle;

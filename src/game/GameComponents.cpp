@@ -1,12 +1,19 @@
 #include "game/GameComponents.h"
 
+#include "game/AnimReset.h"
+#include "game/CameraContorl.h"
 #include "game/DataManager.h"
+#include "game/EffectControl.h"
 #include "game/FPSDiplay.h"
 #include "game/IngameInput.h"
 #include "game/IngameManager.h"
 #include "game/IngameState.h"
+#include "game/PEDestoryTimed.h"
+#include "game/SoundManager.h"
+#include "game/SoundObject.h"
 #include "game/StartUp.h"
 #include "game/TestSpawn.h"
+#include "platform/anim/AnimBehaviours.h"
 #include "platform/core/ComponentRegistry.h"
 
 void RegisterGameComponents() {
@@ -18,4 +25,10 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<TestSpawn>("TestSpawn");
     ComponentRegistry::Register<StartUp>("StartUp");
     ComponentRegistry::Register<FPSDiplay>("FPSDiplay");
+    ComponentRegistry::Register<SoundManager>("SoundManager", -90);
+    ComponentRegistry::Register<SoundObject>("SoundObject");
+    ComponentRegistry::Register<CameraContorl>("CameraContorl");
+    ComponentRegistry::Register<EffectControl>("EffectControl");
+    ComponentRegistry::Register<PEDestoryTimed>("PEDestoryTimed");
+    platform::AnimBehaviours::Register<AnimReset>("AnimReset");
 }

@@ -15,7 +15,8 @@ void SoundManager::VisitFields(platform::FieldVisitor& v) {
 }
 
 void SoundManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance())
+        return;
     BGMSource = gameObject().AddComponent<platform::AudioSource>();
     FXSource = gameObject().AddComponent<platform::AudioSource>();
     InitSound();
@@ -27,7 +28,8 @@ void SoundManager::InitSound() {
     soundDict.clear();
     for (const std::string& clip : Sounds) {
         for (size_t i = 0; i < kSoundNames.size(); ++i) {
-            if (clip == kSoundNames[i]) soundDict.try_emplace(static_cast<SoundName>(i), clip);
+            if (clip == kSoundNames[i])
+                soundDict.try_emplace(static_cast<SoundName>(i), clip);
         }
     }
     BGMSource->loop = true;
@@ -44,22 +46,28 @@ const std::string* SoundManager::ClipOf(SoundName name) const {
 
 void SoundManager::PlayBGM(SoundName _name) {
     const std::string* clip = ClipOf(_name);
-    if (!clip || !BGMSource) return;
-    if (BGMSource->clip == *clip && BGMSource->isPlaying()) return;
+    if (!clip || !BGMSource)
+        return;
+    if (BGMSource->clip == *clip && BGMSource->isPlaying())
+        return;
     BGMSource->clip = *clip;
     BGMSource->Play();
 }
 
 void SoundManager::PlayFxSound(SoundName _name) {
-    if (!FXSource) return;
+    if (!FXSource)
+        return;
     const float fullVolume = _name == SoundName::Ball ? BallSoundVolume : kFXVolume;
     FXSource->volume = DataManager::Instance()->SoundOn ? fullVolume : 0.0f;
-    if (const std::string* clip = ClipOf(_name)) FXSource->PlayOneShot(*clip);
+    if (const std::string* clip = ClipOf(_name))
+        FXSource->PlayOneShot(*clip);
 }
 
 void SoundManager::TurnVolume(bool on) {
-    if (FXSource) FXSource->volume = on ? kFXVolume : 0.0f;
-    if (BGMSource) BGMSource->volume = on ? kBGMVolume : 0.0f;
+    if (FXSource)
+        FXSource->volume = on ? kFXVolume : 0.0f;
+    if (BGMSource)
+        BGMSource->volume = on ? kBGMVolume : 0.0f;
     platform::PlayerPrefs::SetString(KEY_SOUND_OPTION, on ? kOn : kOff);
     DataManager::Instance()->SoundOn = on;
 }
@@ -70,6 +78,8 @@ void SoundManager::TurnVibe(bool _on) {
 }
 
 void SoundManager::StopAllSound(bool _stopBGM) {
-    if (_stopBGM && BGMSource) BGMSource->Stop();
-    if (FXSource) FXSource->Stop();
+    if (_stopBGM && BGMSource)
+        BGMSource->Stop();
+    if (FXSource)
+        FXSource->Stop();
 }

@@ -9,7 +9,8 @@ namespace {
 
 template <typename T>
 void Take(const nlohmann::json& in, const char* key, T& field) {
-    if (in.contains(key)) field = in.at(key).get<T>();
+    if (in.contains(key))
+        field = in.at(key).get<T>();
 }
 
 AchievementRule ReadRule(const nlohmann::json& in) {
@@ -24,14 +25,16 @@ AchievementRule ReadRule(const nlohmann::json& in) {
 
 const AchievementRule* PointsConfig::FindRule(std::int32_t id) const {
     for (const AchievementRule& rule : achievements) {
-        if (rule.id == id) return &rule;
+        if (rule.id == id)
+            return &rule;
     }
     return nullptr;
 }
 
 std::string PointsConfig::Load(const std::string& path, PointsConfig& out) {
     std::ifstream file(path);
-    if (!file) return "cannot read " + path;
+    if (!file)
+        return "cannot read " + path;
     try {
         nlohmann::json in = nlohmann::json::parse(file);
         PointsConfig config;
@@ -46,7 +49,8 @@ std::string PointsConfig::Load(const std::string& path, PointsConfig& out) {
         Take(in, "threads", config.threads);
         if (in.contains("achievements")) {
             config.achievements.clear();
-            for (const auto& rule : in.at("achievements")) config.achievements.push_back(ReadRule(rule));
+            for (const auto& rule : in.at("achievements"))
+                config.achievements.push_back(ReadRule(rule));
         }
         out = std::move(config);
         return "";

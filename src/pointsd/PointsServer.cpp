@@ -17,7 +17,8 @@ constexpr time_t kKeepAliveSeconds = 10;
 
 void Answer(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
-    if (reply.status == 401) res.set_header("WWW-Authenticate", "Token");
+    if (reply.status == 401)
+        res.set_header("WWW-Authenticate", "Token");
     res.set_content(reply.body, reply.contentType.c_str());
 }
 
@@ -66,24 +67,23 @@ struct PointsServer::Impl {
 
     void Routes() {
         const std::string api = "/client-api/([^/]+)/";
-        server.Post(api + "getId/", Api([this](const httplib::Request&) {
-            return service.IssueKey();
-        }));
+        server.Post(api + "getId/",
+                    Api([this](const httplib::Request&) { return service.IssueKey(); }));
         server.Get(api + "getAccountInfo/", Api([this](const httplib::Request& req) {
-            return service.AccountInfo(req.get_header_value("Authorization"));
-        }));
+                       return service.AccountInfo(req.get_header_value("Authorization"));
+                   }));
         server.Post(api + "getOtt/", Api([this](const httplib::Request& req) {
-            return service.SignInAddress(req.get_header_value("Authorization"));
-        }));
+                        return service.SignInAddress(req.get_header_value("Authorization"));
+                    }));
         server.Get(api + "getAchievements/", Api([this](const httplib::Request& req) {
-            return service.History(req.get_header_value("Authorization"));
-        }));
+                       return service.History(req.get_header_value("Authorization"));
+                   }));
         server.Post(api + "addAchievement/", Api([this](const httplib::Request& req) {
-            return service.Add(req.get_header_value("Authorization"), req.body);
-        }));
+                        return service.Add(req.get_header_value("Authorization"), req.body);
+                    }));
         server.Post(api + "sendAchievements/", Api([this](const httplib::Request& req) {
-            return service.Send(req.get_header_value("Authorization"));
-        }));
+                        return service.Send(req.get_header_value("Authorization"));
+                    }));
         server.Get(std::string(kSignInPrefix) + "([0-9a-f]+)",
                    [this](const httplib::Request& req, httplib::Response& res) {
                        Answer(res, service.OpenSignIn(req.matches[1].str()));
@@ -117,7 +117,8 @@ struct PointsServer::Impl {
         server.set_write_timeout(10, 0);
         // Every failure that reaches the client without a body gets a JSON error.
         server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return;
+            if (!res.body.empty())
+                return;
             Answer(res, Reply::Error(res.status, ErrorReason(res.status)));
         });
         server.set_exception_handler(
@@ -135,15 +136,19 @@ PointsServer::PointsServer(PointsService& service, const std::string& certPath,
                            const std::string& keyPath)
     : impl_(std::make_unique<Impl>(service, certPath, keyPath)) {}
 
-PointsServer::~PointsServer() { Stop(); }
+PointsServer::~PointsServer() {
+    Stop();
+}
 
 std::string PointsServer::Start(const std::string& host, int port) {
-    if (!impl_->server.is_valid()) return "cannot load the TLS certificate or key";
+    if (!impl_->server.is_valid())
+        return "cannot load the TLS certificate or key";
     impl_->Settings();
     impl_->Routes();
     if (port == 0) {
         impl_->port = impl_->server.bind_to_any_port(host);
-        if (impl_->port <= 0) return "cannot bind " + host;
+        if (impl_->port <= 0)
+            return "cannot bind " + host;
     } else {
         if (!impl_->server.bind_to_port(host, port)) {
             return "cannot bind " + host + ":" + std::to_string(port);
@@ -159,10 +164,13 @@ std::string PointsServer::Start(const std::string& host, int port) {
     return "";
 }
 
-int PointsServer::Port() const { return impl_->port; }
+int PointsServer::Port() const {
+    return impl_->port;
+}
 
 void PointsServer::Stop() {
-    if (!impl_->thread.joinable()) return;
+    if (!impl_->thread.joinable())
+        return;
     impl_->server.stop();
     impl_->thread.join();
 }

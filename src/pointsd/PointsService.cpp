@@ -17,14 +17,18 @@ constexpr std::string_view kTokenScheme = "Token ";
 constexpr std::int64_t kDaySeconds = 24 * 3600;
 
 bool IsHexKey(std::string_view key) {
-    if (key.size() != kKeyBytes * 2) return false;
+    if (key.size() != kKeyBytes * 2)
+        return false;
     for (char c : key) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     }
     return true;
 }
 
-Reply StorageFailure() { return Reply::Error(500, "storage failure"); }
+Reply StorageFailure() {
+    return Reply::Error(500, "storage failure");
+}
 
 }  // namespace
 
@@ -52,24 +56,30 @@ Reply PointsService::Unauthorized() {
 }
 
 std::optional<PointsService::Caller> PointsService::Authenticate(std::string_view authorization) {
-    if (authorization.substr(0, kTokenScheme.size()) != kTokenScheme) return std::nullopt;
+    if (authorization.substr(0, kTokenScheme.size()) != kTokenScheme)
+        return std::nullopt;
     std::string_view key = authorization.substr(kTokenScheme.size());
-    if (!IsHexKey(key)) return std::nullopt;
+    if (!IsHexKey(key))
+        return std::nullopt;
     auto client = store_.FindClient(SecureRandom::Sha256Hex(key));
-    if (!client) return std::nullopt;
+    if (!client)
+        return std::nullopt;
     return Caller{std::string(key), *client};
 }
 
 Reply PointsService::IssueKey() {
     std::string key = SecureRandom::Hex(kKeyBytes);
-    if (key.empty()) return Reply::Error(500, "random generator failure");
-    if (!store_.CreateClient(SecureRandom::Sha256Hex(key), now_())) return StorageFailure();
+    if (key.empty())
+        return Reply::Error(500, "random generator failure");
+    if (!store_.CreateClient(SecureRandom::Sha256Hex(key), now_()))
+        return StorageFailure();
     return Reply::Json(200, nlohmann::json{{"client_api_key", key}}.dump());
 }
 
 Reply PointsService::AccountInfo(std::string_view authorization) {
     auto caller = Authenticate(authorization);
-    if (!caller) return Unauthorized();
+    if (!caller)
+        return Unauthorized();
     nlohmann::ordered_json answer{{"client_api_key", caller->key},
                                   {"public_version", config_.publicVersion},
                                   {"is_connected", caller->client.linked}};
@@ -78,9 +88,11 @@ Reply PointsService::AccountInfo(std::string_view authorization) {
 
 Reply PointsService::SignInAddress(std::string_view authorization) {
     auto caller = Authenticate(authorization);
-    if (!caller) return Unauthorized();
+    if (!caller)
+        return Unauthorized();
     std::string token = SecureRandom::Hex(kSignInTokenBytes);
-    if (token.empty()) return Reply::Error(500, "random generator failure");
+    if (token.empty())
+        return Reply::Error(500, "random generator failure");
     std::int64_t expiresAt = now_() + config_.signInLifetimeSeconds;
     if (!store_.CreateSignIn(SecureRandom::Sha256Hex(token), caller->client.id, expiresAt)) {
         return StorageFailure();
@@ -93,9 +105,11 @@ Reply PointsService::SignInAddress(std::string_view authorization) {
 
 Reply PointsService::History(std::string_view authorization) {
     auto caller = Authenticate(authorization);
-    if (!caller) return Unauthorized();
+    if (!caller)
+        return Unauthorized();
     auto entries = store_.Achievements(caller->client.id);
-    if (!entries) return StorageFailure();
+    if (!entries)
+        return StorageFailure();
     nlohmann::ordered_json answer = nlohmann::ordered_json::array();
     for (const auto& entry : *entries) {
         answer.push_back({{"id", entry.achievementId},
@@ -107,7 +121,8 @@ Reply PointsService::History(std::string_view authorization) {
 
 Reply PointsService::Add(std::string_view authorization, std::string_view body) {
     auto caller = Authenticate(authorization);
-    if (!caller) return Unauthorized();
+    if (!caller)
+        return Unauthorized();
     nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
     if (request.is_discarded() || !request.is_object()) {
         return Reply::Error(400, "body must be a JSON object");
@@ -120,11 +135,13 @@ Reply PointsService::Add(std::string_view authorization, std::string_view body) 
     }
     std::int32_t achievementId = id->get<std::int32_t>();
     const AchievementRule* rule = config_.FindRule(achievementId);
-    if (!rule) return Reply::Error(400, "unknown achievement_master_id " + std::to_string(achievementId));
+    if (!rule)
+        return Reply::Error(400, "unknown achievement_master_id " + std::to_string(achievementId));
     std::int64_t now = now_();
     switch (store_.AddAchievement(caller->client.id, *rule, DayStart(now), now)) {
         case PointsStore::AddResult::Added:
-            return Reply::Json(200, nlohmann::json{{"achievement_master_id", achievementId}}.dump());
+            return Reply::Json(200,
+                               nlohmann::json{{"achievement_master_id", achievementId}}.dump());
         case PointsStore::AddResult::DailyLimit:
             return Reply::Error(409, "daily limit reached");
         case PointsStore::AddResult::TotalLimit:
@@ -137,25 +154,30 @@ Reply PointsService::Add(std::string_view authorization, std::string_view body) 
 
 Reply PointsService::Send(std::string_view authorization) {
     auto caller = Authenticate(authorization);
-    if (!caller) return Unauthorized();
-    if (!caller->client.linked) return Reply::Error(403, "account is not linked to the market");
+    if (!caller)
+        return Unauthorized();
+    if (!caller->client.linked)
+        return Reply::Error(403, "account is not linked to the market");
     auto sent = store_.MarkSent(caller->client.id);
-    if (!sent) return StorageFailure();
+    if (!sent)
+        return StorageFailure();
     return Reply::Json(200, nlohmann::json{{"sent", *sent}}.dump());
 }
 
 Reply PointsService::OpenSignIn(std::string_view token) {
     switch (store_.ConsumeSignIn(SecureRandom::Sha256Hex(token), now_())) {
         case PointsStore::SignInResult::Linked:
-            return Reply::Html(200, SitePages::SignIn("Signed in",
-                                                      "Your game is now linked to the market."));
+            return Reply::Html(
+                200, SitePages::SignIn("Signed in", "Your game is now linked to the market."));
         case PointsStore::SignInResult::Used:
         case PointsStore::SignInResult::Expired:
-            return Reply::Html(410, SitePages::SignIn("Link expired",
-                                                      "This sign-in link has expired or was "
-                                                      "already used. Request a new one in the game."));
+            return Reply::Html(410,
+                               SitePages::SignIn("Link expired",
+                                                 "This sign-in link has expired or was "
+                                                 "already used. Request a new one in the game."));
         case PointsStore::SignInResult::Unknown:
-            return Reply::Html(404, SitePages::SignIn("Unknown link", "This sign-in link is not valid."));
+            return Reply::Html(
+                404, SitePages::SignIn("Unknown link", "This sign-in link is not valid."));
         case PointsStore::SignInResult::Failed:
             break;
     }

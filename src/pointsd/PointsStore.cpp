@@ -11,10 +11,16 @@ using platform::SqlStatement;
 
 std::string PointsStore::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
+    if (path.empty() || path == ":memory:")
+        return "the database must be a file";
+    path_ = path;
     std::string error = db_.Open(path);
-    if (error.empty()) error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-    if (error.empty()) error = CreateSchema();
-    if (error.empty()) error = PrepareStatements();
+    if (error.empty())
+        error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    if (error.empty())
+        error = CreateSchema();
+    if (error.empty())
+        error = PrepareStatements();
     return error;
 }
 
@@ -34,28 +40,27 @@ std::string PointsStore::CreateSchema() {
 
 std::string PointsStore::PrepareStatements() {
     insertClient_ = db_.Prepare("INSERT INTO clients (key_hash, created_at) VALUES (?1, ?2)");
-    findClient_ = db_.Prepare("SELECT id, linked FROM clients WHERE key_hash = ?1");
     countSince_ = db_.Prepare(
         "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND achievement_id = ?2 AND "
         "earned_at >= ?3");
     insertEntry_ = db_.Prepare(
         "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (?1, ?2, ?3)");
-    listEntries_ = db_.Prepare(
-        "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = ?1 ORDER "
-        "BY earned_at, id");
     insertSignIn_ =
         db_.Prepare("INSERT INTO sign_ins (token_hash, client_id, expires_at) VALUES (?1, ?2, ?3)");
-    findSignIn_ = db_.Prepare("SELECT client_id, expires_at, used FROM sign_ins WHERE token_hash = ?1");
+    findSignIn_ =
+        db_.Prepare("SELECT client_id, expires_at, used FROM sign_ins WHERE token_hash = ?1");
     useSignIn_ = db_.Prepare("UPDATE sign_ins SET used = 1 WHERE token_hash = ?1");
     linkClient_ = db_.Prepare("UPDATE clients SET linked = 1 WHERE id = ?1");
-    markSent_ = db_.Prepare("UPDATE achievements SET is_sent = 1 WHERE client_id = ?1 AND is_sent = 0");
+    markSent_ =
+        db_.Prepare("UPDATE achievements SET is_sent = 1 WHERE client_id = ?1 AND is_sent = 0");
     begin_ = db_.Prepare("BEGIN IMMEDIATE");
     commit_ = db_.Prepare("COMMIT");
     rollback_ = db_.Prepare("ROLLBACK");
-    for (SqlStatement* s : {&insertClient_, &findClient_, &countSince_, &insertEntry_, &listEntries_,
-                            &insertSignIn_, &findSignIn_, &useSignIn_, &linkClient_, &markSent_,
-                            &begin_, &commit_, &rollback_}) {
-        if (!s->IsValid()) return s->Error();
+    for (SqlStatement* s :
+         {&insertClient_, &countSince_, &insertEntry_, &insertSignIn_, &findSignIn_, &useSignIn_,
+          &linkClient_, &markSent_, &begin_, &commit_, &rollback_}) {
+        if (!s->IsValid())
+            return s->Error();
     }
     return "";
 }
@@ -65,35 +70,82 @@ namespace {
 // Runs a statement that returns no rows and makes it reusable; false (and a log line) on error.
 bool RunOnce(SqlStatement& statement, const char* what) {
     bool ok = statement.Run();
-    if (!ok) Log::Error("PointsStore::{}() - {}", what, statement.Error());
+    if (!ok)
+        Log::Error("PointsStore::{}() - {}", what, statement.Error());
     statement.Reset();
     return ok;
 }
 
 }  // namespace
 
-bool PointsStore::Begin() { return RunOnce(begin_, "Begin"); }
-bool PointsStore::Commit() { return RunOnce(commit_, "Commit"); }
-void PointsStore::Rollback() { RunOnce(rollback_, "Rollback"); }
+bool PointsStore::Begin() {
+    return RunOnce(begin_, "Begin");
+}
+bool PointsStore::Commit() {
+    return RunOnce(commit_, "Commit");
+}
+void PointsStore::Rollback() {
+    RunOnce(rollback_, "Rollback");
+}
 
-std::optional<std::int64_t> PointsStore::CreateClient(const std::string& keyHash, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    insertClient_.BindText(1, keyHash).BindInt(2, now);
-    if (!RunOnce(insertClient_, "CreateClient")) return std::nullopt;
-    findClient_.BindText(1, keyHash);
-    std::optional<std::int64_t> id;
-    if (findClient_.Step()) id = findClient_.ColumnInt(0);
-    findClient_.Reset();
-    return id;
+std::optional<std::int64_t> PointsStore::CreateClient(const std::string& keyHash,
+                                                      std::int64_t now) {
+    {
+        std::lock_guard lock(mutex_);
+        insertClient_.BindText(1, keyHash).BindInt(2, now);
+        if (!RunOnce(insertClient_, "CreateClient"))
+            return std::nullopt;
+    }
+    auto client = FindClient(keyHash);
+    if (!client)
+        return std::nullopt;
+    return client->id;
+}
+
+// A reader borrowed from the pool for one query.
+class PointsStore::ReaderLease {
+public:
+    explicit ReaderLease(PointsStore& store) : store_(store), reader_(store.TakeReader()) {}
+    ~ReaderLease() {
+        if (reader_)
+            store_.ReturnReader(std::move(reader_));
+    }
+    PointsReader* operator->() const { return reader_.get(); }
+    explicit operator bool() const { return reader_ != nullptr; }
+
+private:
+    PointsStore& store_;
+    std::unique_ptr<PointsReader> reader_;
+};
+
+std::unique_ptr<PointsReader> PointsStore::TakeReader() {
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            std::unique_ptr<PointsReader> reader = std::move(readers_.back());
+            readers_.pop_back();
+            return reader;
+        }
+    }
+    auto reader = std::make_unique<PointsReader>();
+    std::string error = reader->Open(path_);
+    if (!error.empty()) {
+        Log::Error("PointsStore::TakeReader() - {}", error);
+        return nullptr;
+    }
+    return reader;
+}
+
+void PointsStore::ReturnReader(std::unique_ptr<PointsReader> reader) {
+    std::lock_guard lock(readersMutex_);
+    readers_.push_back(std::move(reader));
 }
 
 std::optional<PointsStore::Client> PointsStore::FindClient(const std::string& keyHash) {
-    std::lock_guard lock(mutex_);
-    findClient_.BindText(1, keyHash);
-    std::optional<Client> client;
-    if (findClient_.Step()) client = Client{findClient_.ColumnInt(0), findClient_.ColumnInt(1) != 0};
-    findClient_.Reset();
-    return client;
+    ReaderLease reader(*this);
+    if (!reader)
+        return std::nullopt;
+    return reader->FindClient(keyHash);
 }
 
 std::int64_t PointsStore::CountSince(std::int64_t clientId, std::int32_t achievementId,
@@ -108,7 +160,8 @@ PointsStore::AddResult PointsStore::AddAchievement(std::int64_t clientId,
                                                    const AchievementRule& rule,
                                                    std::int64_t dayStart, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    if (!Begin()) return AddResult::Failed;
+    if (!Begin())
+        return AddResult::Failed;
     constexpr std::int64_t kEver = std::numeric_limits<std::int64_t>::min();
     AddResult result = AddResult::Added;
     if (rule.dailyLimit > 0 && CountSince(clientId, rule.id, dayStart) >= rule.dailyLimit) {
@@ -117,10 +170,12 @@ PointsStore::AddResult PointsStore::AddAchievement(std::int64_t clientId,
         result = AddResult::TotalLimit;
     } else {
         insertEntry_.BindInt(1, clientId).BindInt(2, rule.id).BindInt(3, now);
-        if (!RunOnce(insertEntry_, "AddAchievement")) result = AddResult::Failed;
+        if (!RunOnce(insertEntry_, "AddAchievement"))
+            result = AddResult::Failed;
     }
     if (result == AddResult::Added) {
-        if (!Commit()) result = AddResult::Failed;
+        if (!Commit())
+            result = AddResult::Failed;
     } else {
         Rollback();
     }
@@ -128,18 +183,10 @@ PointsStore::AddResult PointsStore::AddAchievement(std::int64_t clientId,
 }
 
 std::optional<std::vector<PointsStore::Entry>> PointsStore::Achievements(std::int64_t clientId) {
-    std::lock_guard lock(mutex_);
-    listEntries_.BindInt(1, clientId);
-    std::vector<Entry> entries;
-    while (listEntries_.Step()) {
-        entries.push_back({static_cast<std::int32_t>(listEntries_.ColumnInt(0)),
-                           listEntries_.ColumnInt(1), listEntries_.ColumnInt(2) != 0});
-    }
-    bool ok = listEntries_.Error().empty();
-    if (!ok) Log::Error("PointsStore::Achievements() - {}", listEntries_.Error());
-    listEntries_.Reset();
-    if (!ok) return std::nullopt;
-    return entries;
+    ReaderLease reader(*this);
+    if (!reader)
+        return std::nullopt;
+    return reader->Achievements(clientId);
 }
 
 bool PointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
@@ -152,10 +199,12 @@ bool PointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t client
 PointsStore::SignInResult PointsStore::ConsumeSignIn(const std::string& tokenHash,
                                                      std::int64_t now) {
     std::lock_guard lock(mutex_);
-    if (!Begin()) return SignInResult::Failed;
+    if (!Begin())
+        return SignInResult::Failed;
     SignInResult result = Consume(tokenHash, now);
     if (result == SignInResult::Linked) {
-        if (!Commit()) result = SignInResult::Failed;
+        if (!Commit())
+            result = SignInResult::Failed;
     } else {
         Rollback();
     }
@@ -169,9 +218,12 @@ PointsStore::SignInResult PointsStore::Consume(const std::string& tokenHash, std
     std::int64_t expiresAt = found ? findSignIn_.ColumnInt(1) : 0;
     bool used = found && findSignIn_.ColumnInt(2) != 0;
     findSignIn_.Reset();
-    if (!found) return SignInResult::Unknown;
-    if (used) return SignInResult::Used;
-    if (now >= expiresAt) return SignInResult::Expired;
+    if (!found)
+        return SignInResult::Unknown;
+    if (used)
+        return SignInResult::Used;
+    if (now >= expiresAt)
+        return SignInResult::Expired;
     useSignIn_.BindText(1, tokenHash);
     linkClient_.BindInt(1, clientId);
     if (!RunOnce(useSignIn_, "ConsumeSignIn") || !RunOnce(linkClient_, "ConsumeSignIn")) {
@@ -182,9 +234,10 @@ PointsStore::SignInResult PointsStore::Consume(const std::string& tokenHash, std
 
 std::optional<std::int64_t> PointsStore::MarkSent(std::int64_t clientId) {
     std::lock_guard lock(mutex_);
-    if (!Begin()) return std::nullopt;
-    SqlStatement count = db_.Prepare(
-        "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0");
+    if (!Begin())
+        return std::nullopt;
+    SqlStatement count =
+        db_.Prepare("SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0");
     count.BindInt(1, clientId);
     std::int64_t unsent = count.Step() ? count.ColumnInt(0) : 0;
     count.Reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,27 +9,23 @@
 
 #include "platform/prefs/SqlDatabase.h"
 #include "pointsd/PointsConfig.h"
+#include "pointsd/PointsReader.h"
 
 namespace pointsd {
 
 // The server's SQLite storage: clients (by the digest of their API key), their achievement
-// history and the one-time sign-in tokens (by digest). Safe to call from several threads; each
-// operation that checks and then writes runs in one transaction.
+// history and the one-time sign-in tokens (by digest). Safe to call from several threads: the
+// writes share one connection and each check-then-write runs in one transaction; the reads run
+// on a pool of reader connections, so they never queue behind the writer.
 class PointsStore {
 public:
-    struct Client {
-        std::int64_t id = 0;
-        bool linked = false;
-    };
-    struct Entry {
-        std::int32_t achievementId = 0;
-        std::int64_t earnedAt = 0;  // seconds since 1970-01-01 UTC
-        bool isSent = false;
-    };
+    using Client = PointsReader::Client;
+    using Entry = PointsReader::Entry;
     enum class AddResult { Added, DailyLimit, TotalLimit, Failed };
     enum class SignInResult { Linked, Unknown, Used, Expired, Failed };
 
-    // Opens or creates "points.sqlite" in the folder. Returns "" or the reason it failed.
+    // Opens or creates the database file (it must be a file, which the readers open too).
+    // Returns "" or the reason it failed.
     std::string Open(const std::string& path);
 
     std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now);
@@ -42,6 +39,9 @@ public:
     std::optional<std::int64_t> MarkSent(std::int64_t clientId);
 
 private:
+    class ReaderLease;
+    std::unique_ptr<PointsReader> TakeReader();
+    void ReturnReader(std::unique_ptr<PointsReader> reader);
     std::string CreateSchema();
     std::string PrepareStatements();
     bool Begin();
@@ -50,13 +50,14 @@ private:
     std::int64_t CountSince(std::int64_t clientId, std::int32_t achievementId, std::int64_t since);
     SignInResult Consume(const std::string& tokenHash, std::int64_t now);
 
+    std::string path_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<PointsReader>> readers_;
     std::mutex mutex_;
     platform::SqlDatabase db_;
     platform::SqlStatement insertClient_;
-    platform::SqlStatement findClient_;
     platform::SqlStatement countSince_;
     platform::SqlStatement insertEntry_;
-    platform::SqlStatement listEntries_;
     platform::SqlStatement insertSignIn_;
     platform::SqlStatement findSignIn_;
     platform::SqlStatement useSignIn_;

@@ -23,7 +23,8 @@ std::string ToHex(const unsigned char* data, std::size_t size) {
 
 std::string SecureRandom::Hex(std::size_t bytes) {
     std::vector<unsigned char> buffer(bytes);
-    if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1) return "";
+    if (RAND_bytes(buffer.data(), static_cast<int>(buffer.size())) != 1)
+        return "";
     return ToHex(buffer.data(), buffer.size());
 }
 

@@ -43,7 +43,8 @@ bool AddExtension(X509* cert, int nid, const char* value) {
 
 Owned<X509> MakeCertificate(EVP_PKEY* key) {
     Owned<X509> cert(X509_new());
-    if (!cert) return nullptr;
+    if (!cert)
+        return nullptr;
     X509_set_version(cert.get(), 2);
     BIGNUM* serial = BN_new();
     BN_rand(serial, 64, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY);
@@ -56,17 +57,19 @@ Owned<X509> MakeCertificate(EVP_PKEY* key) {
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
     X509_set_issuer_name(cert.get(), name);
-    bool extended = AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") &&
-                    AddExtension(cert.get(), NID_subject_alt_name,
-                                 "DNS:localhost,IP:127.0.0.1,IP:::1") &&
-                    AddExtension(cert.get(), NID_subject_key_identifier, "hash");
-    if (!extended || X509_sign(cert.get(), key, EVP_sha256()) == 0) return nullptr;
+    bool extended =
+        AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") &&
+        AddExtension(cert.get(), NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1") &&
+        AddExtension(cert.get(), NID_subject_key_identifier, "hash");
+    if (!extended || X509_sign(cert.get(), key, EVP_sha256()) == 0)
+        return nullptr;
     return cert;
 }
 
 Owned<FILE> OpenPrivate(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return nullptr;
+    if (fd < 0)
+        return nullptr;
     return Owned<FILE>(::fdopen(fd, "w"));
 }
 
@@ -74,12 +77,14 @@ Owned<FILE> OpenPrivate(const std::string& path) {
 
 std::string TlsCredentials::Generate(const std::string& certFile, const std::string& keyFile) {
     Owned<EVP_PKEY> key(EVP_EC_gen("P-256"));
-    if (!key) return OpenSslError("key generation failed");
+    if (!key)
+        return OpenSslError("key generation failed");
     Owned<X509> cert = MakeCertificate(key.get());
-    if (!cert) return OpenSslError("certificate creation failed");
+    if (!cert)
+        return OpenSslError("certificate creation failed");
     Owned<FILE> keyOut = OpenPrivate(keyFile);
-    if (!keyOut || PEM_write_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr,
-                                        nullptr) != 1) {
+    if (!keyOut ||
+        PEM_write_PrivateKey(keyOut.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         return "cannot write " + keyFile;
     }
     Owned<FILE> certOut(std::fopen(certFile.c_str(), "w"));
@@ -91,11 +96,14 @@ std::string TlsCredentials::Generate(const std::string& certFile, const std::str
 
 std::string TlsCredentials::Prepare(const std::string& dataDir) {
     namespace fs = std::filesystem;
-    if (certPath.empty()) certPath = (fs::path(dataDir) / "cert.pem").string();
-    if (keyPath.empty()) keyPath = (fs::path(dataDir) / "key.pem").string();
+    if (certPath.empty())
+        certPath = (fs::path(dataDir) / "cert.pem").string();
+    if (keyPath.empty())
+        keyPath = (fs::path(dataDir) / "key.pem").string();
     bool haveCert = fs::exists(certPath);
     bool haveKey = fs::exists(keyPath);
-    if (haveCert && haveKey) return "";
+    if (haveCert && haveKey)
+        return "";
     if (haveCert || haveKey) {
         return "only one of " + certPath + " and " + keyPath + " exists; give both or neither";
     }

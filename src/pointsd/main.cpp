@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
 
     std::error_code created;
     fs::create_directories(dataDir, created);
-    if (created) return Fail("cannot create " + dataDir + ": " + created.message());
+    if (created)
+        return Fail("cannot create " + dataDir + ": " + created.message());
     pointsd::PointsConfig config;
     if (configPath.empty() && fs::exists(fs::path(dataDir) / "pointsd.json")) {
         configPath = (fs::path(dataDir) / "pointsd.json").string();
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
             return Fail(error);
         }
     }
-    if (auto error = tls.Prepare(dataDir); !error.empty()) return Fail(error);
+    if (auto error = tls.Prepare(dataDir); !error.empty())
+        return Fail(error);
     pointsd::PointsStore store;
     if (auto error = store.Open((fs::path(dataDir) / "points.sqlite").string()); !error.empty()) {
         return Fail("database: " + error);
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
     sigset_t stopSignals = BlockStopSignals();
     pointsd::PointsService service(config, store, &NowSeconds);
     pointsd::PointsServer server(service, tls.certPath, tls.keyPath);
-    if (auto error = server.Start(host, port); !error.empty()) return Fail(error);
+    if (auto error = server.Start(host, port); !error.empty())
+        return Fail(error);
     if (!publicUrl.empty()) {
         service.SetPublicUrl(publicUrl);
     } else if (service.Config().publicUrl.empty()) {

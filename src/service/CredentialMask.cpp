@@ -11,10 +11,12 @@ constexpr std::string_view kTokenScheme = "Token ";
 
 void MaskFields(nlohmann::ordered_json& value) {
     if (value.is_array()) {
-        for (auto& item : value) MaskFields(item);
+        for (auto& item : value)
+            MaskFields(item);
         return;
     }
-    if (!value.is_object()) return;
+    if (!value.is_object())
+        return;
     for (auto& [key, item] : value.items()) {
         if (key == "client_api_key" && item.is_string()) {
             item = CredentialMask::Mask(item.get<std::string>());
@@ -36,8 +38,10 @@ void ReplaceAll(std::string& text, const std::string& secret, const std::string&
 }  // namespace
 
 std::string CredentialMask::Mask(std::string_view secret) {
-    if (secret.empty()) return "";
-    if (secret.size() < kShortestShown) return std::string(kHidden);
+    if (secret.empty())
+        return "";
+    if (secret.size() < kShortestShown)
+        return std::string(kHidden);
     return std::string(secret.substr(0, kShownCharacters)) + std::string(kHidden);
 }
 
@@ -50,9 +54,11 @@ std::string CredentialMask::MaskToken(std::string_view headerValue) {
 
 std::string CredentialMask::MaskUrl(std::string_view url) {
     std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos) return Mask(url);
+    if (scheme == std::string_view::npos)
+        return Mask(url);
     std::size_t path = url.find_first_of("/?#", scheme + 3);
-    if (path == std::string_view::npos) return std::string(url);
+    if (path == std::string_view::npos)
+        return std::string(url);
     return std::string(url.substr(0, path)) + "/" + std::string(kHidden);
 }
 
@@ -65,7 +71,8 @@ std::string CredentialMask::MaskResponse(std::string_view text,
         masked = document.dump();
     }
     for (const std::string& secret : secrets) {
-        if (!secret.empty()) ReplaceAll(masked, secret, Mask(secret));
+        if (!secret.empty())
+            ReplaceAll(masked, secret, Mask(secret));
     }
     return masked;
 }

@@ -14,7 +14,9 @@ bool GameMoney::IsExpired() const {
            GameMoneyManager::EXPIRE_DATE;
 }
 
-int GameMoney::DateToDays(const CivilDate& now) { return now.year * 365 + now.month * 30 + now.day; }
+int GameMoney::DateToDays(const CivilDate& now) {
+    return now.year * 365 + now.month * 30 + now.day;
+}
 
 bool GameMoney::IsSameDay(const GameMoney& currMoney) const {
     return Year == currMoney.Year && Month == currMoney.Month && Day == currMoney.Day;

@@ -32,12 +32,14 @@ void GameMoneyManager::VisitFields(platform::FieldVisitor& visit) {
 }
 
 void GameMoneyManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance())
+        return;
     Load();
 }
 
 const std::vector<GameMoney>* GameMoneyManager::Credits(const std::string& type) const {
-    if (!moneyDic) return nullptr;
+    if (!moneyDic)
+        return nullptr;
     auto found = moneyDic->find(type);
     return found == moneyDic->end() ? nullptr : &found->second;
 }
@@ -48,9 +50,11 @@ std::vector<GameMoney>* GameMoneyManager::List(const std::string& type) {
 
 int GameMoneyManager::GetMoney(const std::string& type) const {
     const std::vector<GameMoney>* credits = Credits(type);
-    if (!credits) return 0;
+    if (!credits)
+        return 0;
     std::int64_t sum = 0;
-    for (const GameMoney& credit : *credits) sum += credit.Value;
+    for (const GameMoney& credit : *credits)
+        sum += credit.Value;
     return Saturate(sum);
 }
 
@@ -83,7 +87,8 @@ void GameMoneyManager::AddMoney(const GameMoney& newAddMoney) {
 
 void GameMoneyManager::UseMoney(const std::string& type, int value) {
     std::vector<GameMoney>* credits = List(type);
-    if (!credits) return;
+    if (!credits)
+        return;
     std::int64_t outstanding = value;
     while (outstanding < 0 && !credits->empty()) {
         std::int64_t left = credits->front().Value + outstanding;
@@ -97,7 +102,8 @@ void GameMoneyManager::UseMoney(const std::string& type, int value) {
 }
 
 void GameMoneyManager::ExpireUpdate(const std::function<void(int)>& callback) {
-    if (!moneyDic || moneyDic->empty()) Load();
+    if (!moneyDic || moneyDic->empty())
+        Load();
     std::int64_t expired = 0;
     for (const std::string& type : GameMoneyTypes) {
         std::vector<GameMoney>* credits = List(type);
@@ -109,21 +115,25 @@ void GameMoneyManager::ExpireUpdate(const std::function<void(int)>& callback) {
     }
     Save();
     Log::Info("GameMoneyManager::ExpireUpdate() - {} GameMoney Expired..", Saturate(expired));
-    if (callback) callback(Saturate(expired));
+    if (callback)
+        callback(Saturate(expired));
 }
 
 void GameMoneyManager::ResetMoney(const std::string& type) {
     PlayerPrefs::DeleteKey(SAVE_KEY_PREFIX + type);
-    if (std::vector<GameMoney>* credits = List(type)) credits->clear();
+    if (std::vector<GameMoney>* credits = List(type))
+        credits->clear();
 }
 
 void GameMoneyManager::ResetAllMoney() {
-    for (const std::string& type : GameMoneyTypes) ResetMoney(type);
+    for (const std::string& type : GameMoneyTypes)
+        ResetMoney(type);
 }
 
 std::vector<GameMoney> GameMoneyManager::ReadStored(const std::string& type) {
     const std::string text = PlayerPrefs::GetString(SAVE_KEY_PREFIX + type, "");
-    if (text.empty() || text == " ") return {};
+    if (text.empty() || text == " ")
+        return {};
     MoneySaveLoad stored;
     std::string error = platform::JsonRecord::Parse(text, stored);
     if (!error.empty()) {
@@ -138,7 +148,8 @@ std::vector<GameMoney> GameMoneyManager::ReadStored(const std::string& type) {
 }
 
 void GameMoneyManager::Load() {
-    if (!moneyDic) moneyDic.emplace();
+    if (!moneyDic)
+        moneyDic.emplace();
     for (const std::string& type : GameMoneyTypes) {
         std::vector<GameMoney>& credits = (*moneyDic)[type];
         credits = ReadStored(type);
@@ -147,7 +158,8 @@ void GameMoneyManager::Load() {
 }
 
 void GameMoneyManager::Save() const {
-    if (!moneyDic || moneyDic->empty()) return;
+    if (!moneyDic || moneyDic->empty())
+        return;
     for (const std::string& type : GameMoneyTypes) {
         const std::vector<GameMoney>* credits = Credits(type);
         MoneySaveLoad stored{credits ? *credits : std::vector<GameMoney>{}};

@@ -25,13 +25,16 @@ void PelorinAchievement::VisitFields(platform::FieldVisitor& visit) {
 }
 
 void PelorinAchievement::Awake() {
-    if (!ClaimInstance()) return;
-    for (const Table& table : tables) _dicTable[table.id] = table;
+    if (!ClaimInstance())
+        return;
+    for (const Table& table : tables)
+        _dicTable[table.id] = table;
 }
 
 void PelorinAchievement::Start() {
     ServiceClock::TimePoint start = StartOfDay();
-    Log::Info("PelorinAchievement::Start() - utcNow: {}", DateTimeText::FormatUtc(ServiceClock::UtcNow()));
+    Log::Info("PelorinAchievement::Start() - utcNow: {}",
+              DateTimeText::FormatUtc(ServiceClock::UtcNow()));
     Log::Info("PelorinAchievement::Start() - startTime: {}", DateTimeText::FormatUtc(start));
     Log::Info("PelorinAchievement::Start() - finishTime: {}",
               DateTimeText::FormatUtc(start + std::chrono::hours(24)));
@@ -49,10 +52,13 @@ const PelorinAchievement::Table* PelorinAchievement::GetTable(int id) const {
 }
 
 std::string PelorinAchievement::IsAchievable(int achievementID) const {
-    if (MarketSkipped()) return kMarketSkipped;
+    if (MarketSkipped())
+        return kMarketSkipped;
     const Table* table = GetTable(achievementID);
-    if (!table) return "Can't find table. id: " + std::to_string(achievementID);
-    if (!_achievementsAck) return "achievements is empty";
+    if (!table)
+        return "Can't find table. id: " + std::to_string(achievementID);
+    if (!_achievementsAck)
+        return "achievements is empty";
     int count = GetTodayCompleteCount(achievementID, table->countType,
                                       _achievementsAck->achievementResults);
     return count < table->limit ? "" : "complete already";
@@ -72,17 +78,20 @@ int PelorinAchievement::GetTodayCompleteCount(
     const ServiceClock::TimePoint start = StartOfDay();
     int count = 0;
     for (const AchievementResult& result : achievementResults) {
-        if (result.id != achievementID) continue;
+        if (result.id != achievementID)
+            continue;
         if (countType == CountType::Total) {
             ++count;
         } else if (countType == CountType::Daily) {
             auto stamped = DateTimeText::Parse(result.timestamp);
             if (!stamped) {
-                Log::Warning("PelorinAchievement::GetTodayCompleteCount() - unreadable timestamp: {}",
-                             result.timestamp);
+                Log::Warning(
+                    "PelorinAchievement::GetTodayCompleteCount() - unreadable timestamp: {}",
+                    result.timestamp);
                 continue;
             }
-            if (*stamped >= start) ++count;
+            if (*stamped >= start)
+                ++count;
         }
     }
     return count;
@@ -91,59 +100,71 @@ int PelorinAchievement::GetTodayCompleteCount(
 void PelorinAchievement::GetAchievements(ReceiveResult cbReceive) {
     PelorinNetClient* client = PelorinNetClient::Instance();
     if (MarketSkipped() || !client) {
-        if (cbReceive) cbReceive(ErrorCode::Get, MarketSkipped() ? kMarketSkipped : kNoClient);
+        if (cbReceive)
+            cbReceive(ErrorCode::Get, MarketSkipped() ? kMarketSkipped : kNoClient);
         return;
     }
     platform::Ref<PelorinAchievement> self(this);
     client->GetAchievements([self, cbReceive](const std::string& error,
                                               const std::optional<GetAchievementsAck>& record) {
         if (!error.empty()) {
-            if (cbReceive) cbReceive(ErrorCode::Get, error);
+            if (cbReceive)
+                cbReceive(ErrorCode::Get, error);
             return;
         }
-        if (self) self->_achievementsAck = record;
-        if (cbReceive) cbReceive(ErrorCode::None, "");
+        if (self)
+            self->_achievementsAck = record;
+        if (cbReceive)
+            cbReceive(ErrorCode::None, "");
     });
 }
 
 void PelorinAchievement::AddAchievement(int achievementID, ReceiveAddResult cbReceive) {
     if (MarketSkipped()) {
-        if (cbReceive) cbReceive(ErrorCode::Add, kMarketSkipped, false);
+        if (cbReceive)
+            cbReceive(ErrorCode::Add, kMarketSkipped, false);
         return;
     }
     std::string refusal = IsAchievable(achievementID);
     if (!refusal.empty()) {
-        if (cbReceive) cbReceive(ErrorCode::CountLimit, refusal, false);
+        if (cbReceive)
+            cbReceive(ErrorCode::CountLimit, refusal, false);
         return;
     }
     PelorinNetClient* client = PelorinNetClient::Instance();
     if (!client) {
-        if (cbReceive) cbReceive(ErrorCode::Add, kNoClient, false);
+        if (cbReceive)
+            cbReceive(ErrorCode::Add, kNoClient, false);
         return;
     }
     const int point = GetTable(achievementID)->point;
     client->AddAchievement(achievementID, [cbReceive, point](const std::string& error) {
         if (!error.empty()) {
-            if (cbReceive) cbReceive(ErrorCode::Add, error, false);
+            if (cbReceive)
+                cbReceive(ErrorCode::Add, error, false);
             return;
         }
         bool overflow = ZubekaPointManager::Instance()->AddZubekaPoint(point);
-        if (cbReceive) cbReceive(ErrorCode::None, "", overflow);
+        if (cbReceive)
+            cbReceive(ErrorCode::None, "", overflow);
     });
 }
 
 void PelorinAchievement::SendAchievement(ReceiveResult cbReceive) {
     PelorinNetClient* client = PelorinNetClient::Instance();
     if (MarketSkipped() || !client) {
-        if (cbReceive) cbReceive(ErrorCode::Send, MarketSkipped() ? kMarketSkipped : kNoClient);
+        if (cbReceive)
+            cbReceive(ErrorCode::Send, MarketSkipped() ? kMarketSkipped : kNoClient);
         return;
     }
     client->SendAchievements([cbReceive](const std::string& error) {
         if (!error.empty()) {
-            if (cbReceive) cbReceive(ErrorCode::Send, error);
+            if (cbReceive)
+                cbReceive(ErrorCode::Send, error);
             return;
         }
         ZubekaPointManager::Instance()->SetZeroZubekaPoint();
-        if (cbReceive) cbReceive(ErrorCode::None, "");
+        if (cbReceive)
+            cbReceive(ErrorCode::None, "");
     });
 }

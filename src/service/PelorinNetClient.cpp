@@ -16,7 +16,9 @@ PelorinNetClient* PelorinNetClient::Instance() {
     return HasInstance() ? PersistentSingleton::Instance() : nullptr;
 }
 
-void PelorinNetClient::Awake() { ClaimInstance(); }
+void PelorinNetClient::Awake() {
+    ClaimInstance();
+}
 
 void PelorinNetClient::VisitFields(platform::FieldVisitor& visit) {
     visit.Field("baseUrl", baseUrl);
@@ -28,9 +30,13 @@ void PelorinNetClient::SetClientAPIKey(const std::string& key) {
     _authenticationToken = "Token " + key;
 }
 
-void PelorinNetClient::SetCaBundle(const std::string& path) { Http().SetCaBundle(path); }
+void PelorinNetClient::SetCaBundle(const std::string& path) {
+    Http().SetCaBundle(path);
+}
 
-HttpClient& PelorinNetClient::Http() { return http_ ? *http_ : HttpClient::Instance(); }
+HttpClient& PelorinNetClient::Http() {
+    return http_ ? *http_ : HttpClient::Instance();
+}
 
 std::string PelorinNetClient::Address(const char* path) const {
     return baseUrl + "/" + gameSlug + "/" + path + "/";
@@ -41,7 +47,8 @@ void PelorinNetClient::ReadRecord(const char* operation, const std::string& erro
                                   const std::string& text, const ReceiveRecord<R>& cbReceive,
                                   std::optional<R>* keep) {
     if (!error.empty()) {
-        if (cbReceive) cbReceive(error, std::nullopt);
+        if (cbReceive)
+            cbReceive(error, std::nullopt);
         return;
     }
     R record;
@@ -49,38 +56,49 @@ void PelorinNetClient::ReadRecord(const char* operation, const std::string& erro
     if (!invalid.empty()) {
         std::string reason = std::string("invalid answer of ") + operation + ": " + invalid;
         Log::Error("PelorinNetClient::{}() - {}", operation, reason);
-        if (cbReceive) cbReceive(reason, std::nullopt);
+        if (cbReceive)
+            cbReceive(reason, std::nullopt);
         return;
     }
-    if (keep) *keep = record;
-    if (cbReceive) cbReceive("", record);
+    if (keep)
+        *keep = record;
+    if (cbReceive)
+        cbReceive("", record);
 }
 
 void PelorinNetClient::GetUserID(ReceiveText cbReceive) {
     platform::Ref<PelorinNetClient> self(this);
-    HttpPost(Address("getId"), "", "", "", [self, cbReceive](const std::string& error, const std::string& text) {
-        std::string failure = error;
-        GetIDAck ack;
-        if (failure.empty()) {
-            std::string invalid = platform::JsonRecord::Parse(text, ack);
-            if (!invalid.empty()) failure = "invalid answer of getId: " + invalid;
-            else if (ack.client_api_key.empty()) failure = "getId answered no client_api_key";
-            if (!failure.empty()) Log::Error("PelorinNetClient::GetUserID() - {}", failure);
-        }
-        if (!failure.empty()) {
-            if (cbReceive) cbReceive(failure, "");
-            return;
-        }
-        self->SetClientAPIKey(ack.client_api_key);
-        if (cbReceive) cbReceive("", ack.client_api_key);
-    });
+    HttpPost(Address("getId"), "", "", "",
+             [self, cbReceive](const std::string& error, const std::string& text) {
+                 std::string failure = error;
+                 GetIDAck ack;
+                 if (failure.empty()) {
+                     std::string invalid = platform::JsonRecord::Parse(text, ack);
+                     if (!invalid.empty())
+                         failure = "invalid answer of getId: " + invalid;
+                     else if (ack.client_api_key.empty())
+                         failure = "getId answered no client_api_key";
+                     if (!failure.empty())
+                         Log::Error("PelorinNetClient::GetUserID() - {}", failure);
+                 }
+                 if (!failure.empty()) {
+                     if (cbReceive)
+                         cbReceive(failure, "");
+                     return;
+                 }
+                 self->SetClientAPIKey(ack.client_api_key);
+                 if (cbReceive)
+                     cbReceive("", ack.client_api_key);
+             });
 }
 
 void PelorinNetClient::GetAccountInfo(ReceiveRecord<GetAccountInfoAck> cbReceive) {
     platform::Ref<PelorinNetClient> self(this);
     HttpGet(Address("getAccountInfo"), HTTP_HEADER_KEY, _authenticationToken,
             [self, cbReceive](const std::string& error, const std::string& text) {
-                if (self) self->ReadRecord<GetAccountInfoAck>("GetAccountInfo", error, text, cbReceive, nullptr);
+                if (self)
+                    self->ReadRecord<GetAccountInfoAck>("GetAccountInfo", error, text, cbReceive,
+                                                        nullptr);
             });
 }
 
@@ -88,7 +106,9 @@ void PelorinNetClient::GetOneTimeToken(ReceiveRecord<GetOnTimeTokenAck> cbReceiv
     platform::Ref<PelorinNetClient> self(this);
     HttpPost(Address("getOtt"), HTTP_HEADER_KEY, _authenticationToken, "",
              [self, cbReceive](const std::string& error, const std::string& text) {
-                 if (self) self->ReadRecord<GetOnTimeTokenAck>("GetOneTimeToken", error, text, cbReceive, nullptr);
+                 if (self)
+                     self->ReadRecord<GetOnTimeTokenAck>("GetOneTimeToken", error, text, cbReceive,
+                                                         nullptr);
              });
 }
 
@@ -96,7 +116,8 @@ void PelorinNetClient::GetAchievements(ReceiveRecord<GetAchievementsAck> cbRecei
     platform::Ref<PelorinNetClient> self(this);
     HttpGet(Address("getAchievements"), HTTP_HEADER_KEY, _authenticationToken,
             [self, cbReceive](const std::string& error, const std::string& text) {
-                if (!self) return;
+                if (!self)
+                    return;
                 std::string wrapped = error.empty() ? "{\"achievementResults\":" + text + "}" : "";
                 self->ReadRecord<GetAchievementsAck>("GetAchievements", error, wrapped, cbReceive,
                                                      &self->_achievements);
@@ -108,14 +129,16 @@ void PelorinNetClient::AddAchievement(int achievementID, ReceiveError cbReceive)
     Log::Info("PelorinNetClient::AddAchievement() - Send addAchievement - {}", body);
     HttpPost(Address("addAchievement"), HTTP_HEADER_KEY, _authenticationToken, body,
              [cbReceive](const std::string& error, const std::string&) {
-                 if (cbReceive) cbReceive(error);
+                 if (cbReceive)
+                     cbReceive(error);
              });
 }
 
 void PelorinNetClient::SendAchievements(ReceiveError cbReceive) {
     HttpPost(Address("sendAchievements"), HTTP_HEADER_KEY, _authenticationToken, "",
              [cbReceive](const std::string& error, const std::string&) {
-                 if (cbReceive) cbReceive(error);
+                 if (cbReceive)
+                     cbReceive(error);
              });
 }
 
@@ -130,7 +153,8 @@ void PelorinNetClient::HttpGet(const std::string& url, const std::string& header
     }
     platform::Ref<PelorinNetClient> self(this);
     Http().Send(std::move(request), [self, cbReceive](const HttpResponse& response) {
-        if (self) self->Finish("HttpGet", response.error, response.body, cbReceive);
+        if (self)
+            self->Finish("HttpGet", response.error, response.body, cbReceive);
     });
 }
 
@@ -147,18 +171,22 @@ void PelorinNetClient::HttpPost(const std::string& url, const std::string& heade
     request.headers.emplace_back("Content-Type", "application/json");
     platform::Ref<PelorinNetClient> self(this);
     Http().Send(std::move(request), [self, cbReceive](const HttpResponse& response) {
-        if (self) self->Finish("HttpPost", response.error, response.body, cbReceive);
+        if (self)
+            self->Finish("HttpPost", response.error, response.body, cbReceive);
     });
 }
 
-void PelorinNetClient::Finish(const char* method, const std::string& error,
-                              const std::string& body, const ReceiveText& cbReceive) {
+void PelorinNetClient::Finish(const char* method, const std::string& error, const std::string& body,
+                              const ReceiveText& cbReceive) {
     if (!error.empty()) {
         Log::Error("PelorinNetClient::{}() - Something went wrong, and returned error: {}", method,
                    error);
-        if (cbReceive) cbReceive(error, "");
+        if (cbReceive)
+            cbReceive(error, "");
         return;
     }
-    Log::Info("PelorinNetClient::{}() - {}", method, CredentialMask::MaskResponse(body, {_clientAPIKey}));
-    if (cbReceive) cbReceive("", body);
+    Log::Info("PelorinNetClient::{}() - {}", method,
+              CredentialMask::MaskResponse(body, {_clientAPIKey}));
+    if (cbReceive)
+        cbReceive("", body);
 }

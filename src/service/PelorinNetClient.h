@@ -23,7 +23,8 @@ public:
     using ReceiveText = std::function<void(const std::string& error, const std::string& text)>;
     using ReceiveError = std::function<void(const std::string& error)>;
     template <typename R>
-    using ReceiveRecord = std::function<void(const std::string& error, const std::optional<R>& record)>;
+    using ReceiveRecord =
+        std::function<void(const std::string& error, const std::optional<R>& record)>;
 
     std::string baseUrl = "https://127.0.0.1:8443/client-api";
     std::string gameSlug;

@@ -20,15 +20,18 @@ platform::Ref<PelorinSettings>& Remembered() {
 
 template <typename T>
 void Override(const std::optional<T>& value, T& field) {
-    if (value) field = *value;
+    if (value)
+        field = *value;
 }
 
 }  // namespace
 
 PelorinSettings* PelorinSettings::Instance() {
     auto& remembered = Remembered();
-    if (!remembered) remembered = platform::FindObjectOfType<PelorinSettings>();
-    if (!remembered) Log::Warning("PelorinSettings::Instance() - Nothing");
+    if (!remembered)
+        remembered = platform::FindObjectOfType<PelorinSettings>();
+    if (!remembered)
+        Log::Warning("PelorinSettings::Instance() - Nothing");
     return remembered.get();
 }
 
@@ -41,7 +44,8 @@ const std::string& PelorinSettings::GetPelorinMarketUrl() const {
 }
 
 void PelorinSettings::SkipPelorinMarket(bool skip) {
-    Log::Info("PelorinSettings::SkipPelorinMarket() - Skip PelorinMarket: {}", skip ? "True" : "False");
+    Log::Info("PelorinSettings::SkipPelorinMarket() - Skip PelorinMarket: {}",
+              skip ? "True" : "False");
     _skipPelorinMarket = skip;
 }
 
@@ -109,6 +113,7 @@ void PelorinSettings::LogEmptySettings() const {
         {"startGameSceneName", &startGameSceneName},
     };
     for (const auto& [name, value] : checked) {
-        if (value->empty()) Log::Error("Settings::{} is empty", name);
+        if (value->empty())
+            Log::Error("Settings::{} is empty", name);
     }
 }

@@ -15,7 +15,8 @@ public:
     std::string gameNameEn;
     std::string gameNameJp;
     std::string urlAOSTermsOfService = "https://127.0.0.1:8443/terms/android.html?isWebview=1";
-    std::string urlAOSPrivacyPolicy = "https://127.0.0.1:8443/privacy_policy/android.html?isWebview=1";
+    std::string urlAOSPrivacyPolicy =
+        "https://127.0.0.1:8443/privacy_policy/android.html?isWebview=1";
     std::string urlIOSTermsOfService = "https://127.0.0.1:8443/terms/ios.html?isWebview=1";
     std::string urlIOSPrivacyPolicy = "https://127.0.0.1:8443/privacy_policy/ios.html?isWebview=1";
     std::string baseUrl = "https://127.0.0.1:8443/client-api";

@@ -9,7 +9,9 @@ ServiceClock::Source& CurrentSource() {
     return source;
 }
 
-CivilDate FromTm(const std::tm& tm) { return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}; }
+CivilDate FromTm(const std::tm& tm) {
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
 
 }  // namespace
 
@@ -18,7 +20,9 @@ ServiceClock::TimePoint ServiceClock::UtcNow() {
     return source ? source() : std::chrono::system_clock::now();
 }
 
-CivilDate ServiceClock::LocalToday() { return LocalDate(UtcNow()); }
+CivilDate ServiceClock::LocalToday() {
+    return LocalDate(UtcNow());
+}
 
 CivilDate ServiceClock::UtcDate(TimePoint when) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(when);
@@ -34,4 +38,6 @@ CivilDate ServiceClock::LocalDate(TimePoint when) {
     return FromTm(tm);
 }
 
-void ServiceClock::SetSource(Source source) { CurrentSource() = std::move(source); }
+void ServiceClock::SetSource(Source source) {
+    CurrentSource() = std::move(source);
+}

@@ -23,17 +23,20 @@ State& Shared() {
 template <typename T>
 void Take(const nlohmann::json& in, const char* key, std::optional<T>& field) {
     auto found = in.find(key);
-    if (found != in.end()) field = found->get<T>();
+    if (found != in.end())
+        field = found->get<T>();
 }
 
 }  // namespace
 
 std::string ServiceConfig::Load(const std::string& path, ServiceConfig& out) {
     std::ifstream file(path);
-    if (!file) return "cannot read " + path;
+    if (!file)
+        return "cannot read " + path;
     try {
         nlohmann::json in = nlohmann::json::parse(file);
-        if (!in.is_object()) return path + ": expected a JSON object";
+        if (!in.is_object())
+            return path + ": expected a JSON object";
         ServiceConfig config;
         Take(in, "isTestBed", config.isTestBed);
         Take(in, "urlAOSTermsOfService", config.urlAOSTermsOfService);
@@ -68,7 +71,8 @@ const ServiceConfig& ServiceConfig::Current() {
                                      : state.overridePath;
         ServiceConfig loaded;
         std::string error = Load(path, loaded);
-        if (!error.empty()) platform::Log::Error("ServiceConfig::Current() - {}", error);
+        if (!error.empty())
+            platform::Log::Error("ServiceConfig::Current() - {}", error);
         state.current = std::move(loaded);
     }
     return *state.current;
@@ -79,4 +83,6 @@ void ServiceConfig::SetOverridePath(std::string path) {
     Reload();
 }
 
-void ServiceConfig::Reload() { Shared().current.reset(); }
+void ServiceConfig::Reload() {
+    Shared().current.reset();
+}

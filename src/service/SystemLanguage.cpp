@@ -13,12 +13,16 @@ std::optional<bool>& Forced() {
 }  // namespace
 
 bool SystemLanguage::IsJapanese() {
-    if (Forced()) return *Forced();
+    if (Forced())
+        return *Forced();
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return std::string_view(value).substr(0, 2) == "ja";
+        if (value && *value)
+            return std::string_view(value).substr(0, 2) == "ja";
     }
     return false;
 }
 
-void SystemLanguage::Force(std::optional<bool> japanese) { Forced() = japanese; }
+void SystemLanguage::Force(std::optional<bool> japanese) {
+    Forced() = japanese;
+}

@@ -11,7 +11,8 @@ void ZubekaPointManager::VisitFields(platform::FieldVisitor& visit) {
 }
 
 void ZubekaPointManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance())
+        return;
     _pointCounter = 0;
 }
 
@@ -26,9 +27,12 @@ void ZubekaPointManager::SetZeroZubekaPoint() {
 bool ZubekaPointManager::AddZubekaPoint(int val) {
     GameMoneyManager::Instance()->MoneyUpdate(GAMEMONEY_TYPE, val);
     std::int64_t counter = _pointCounter;
-    if (val > 0) counter += val;
+    if (val > 0)
+        counter += val;
     bool overflow = counter >= overflowLimt;
-    if (overflow) counter -= overflowLimt;
-    _pointCounter = static_cast<int>(std::min<std::int64_t>(counter, std::numeric_limits<int>::max()));
+    if (overflow)
+        counter -= overflowLimt;
+    _pointCounter =
+        static_cast<int>(std::min<std::int64_t>(counter, std::numeric_limits<int>::max()));
     return overflow;
 }

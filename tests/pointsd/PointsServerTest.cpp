@@ -31,7 +31,8 @@ protected:
     HttpResponse Call(HttpRequest::Method method, const std::string& endpoint,
                       const std::string& key, const std::string& body = "") {
         HttpRequest request{method, server.ApiBase() + "/pinball/" + endpoint + "/", {}, body};
-        if (!key.empty()) request.headers.push_back({"Authorization", "Token " + key});
+        if (!key.empty())
+            request.headers.push_back({"Authorization", "Token " + key});
         return Exchange(std::move(request));
     }
     HttpResponse Exchange(HttpRequest request) {
@@ -90,14 +91,22 @@ TEST_F(PointsServerTest, EveryOtherEndpointNeedsTheTokenOfAnIssuedKey) {
                                   {HttpRequest::Method::Get, "getAchievements"},
                                   {HttpRequest::Method::Post, "addAchievement"},
                                   {HttpRequest::Method::Post, "sendAchievements"}};
-    const std::vector<std::optional<std::string>> badHeaders = {
-        std::nullopt, "", "Token ", "Token " + unknown, "Bearer " + key, "token " + key,
-        "Token " + key + "0", "Token  " + key};
+    const std::vector<std::optional<std::string>> badHeaders = {std::nullopt,
+                                                                "",
+                                                                "Token ",
+                                                                "Token " + unknown,
+                                                                "Bearer " + key,
+                                                                "token " + key,
+                                                                "Token " + key + "0",
+                                                                "Token  " + key};
     for (const Endpoint& e : endpoints) {
         for (const auto& header : badHeaders) {
-            HttpRequest request{e.method, server.ApiBase() + "/pinball/" + e.name + "/", {},
+            HttpRequest request{e.method,
+                                server.ApiBase() + "/pinball/" + e.name + "/",
+                                {},
                                 R"({"achievement_master_id":1000})"};
-            if (header) request.headers.push_back({"Authorization", *header});
+            if (header)
+                request.headers.push_back({"Authorization", *header});
             HttpResponse r = Exchange(std::move(request));
             EXPECT_EQ(r.status, 401) << e.name << " with " << header.value_or("(none)");
             EXPECT_TRUE(nlohmann::json::parse(r.body).contains("error")) << r.body;
@@ -139,8 +148,10 @@ TEST_F(PointsServerTest, ConcurrentAddsCannotExceedALimit) {
     int done = 0;
     int accepted = 0;
     for (int i = 0; i < 12; ++i) {
-        client.Send({HttpRequest::Method::Post, server.ApiBase() + "/pinball/addAchievement/",
-                     {{"Authorization", "Token " + key}}, R"({"achievement_master_id":1000})"},
+        client.Send({HttpRequest::Method::Post,
+                     server.ApiBase() + "/pinball/addAchievement/",
+                     {{"Authorization", "Token " + key}},
+                     R"({"achievement_master_id":1000})"},
                     [&](const HttpResponse& r) {
                         ++done;
                         accepted += r.status == 200;
@@ -158,8 +169,9 @@ TEST_F(PointsServerTest, HistoryIsABareArrayWithUtcTimestamps) {
     Add(key, 1001);
     nlohmann::json history = History(key);
     ASSERT_EQ(history.size(), 2u);
-    EXPECT_EQ(history[0], (nlohmann::json{{"id", 1000}, {"timestamp", "2024-05-03T10:00:00Z"},
-                                          {"is_sent", false}}));
+    EXPECT_EQ(
+        history[0],
+        (nlohmann::json{{"id", 1000}, {"timestamp", "2024-05-03T10:00:00Z"}, {"is_sent", false}}));
     EXPECT_EQ(history[1]["timestamp"], "2024-05-03T10:01:30Z");
 }
 
@@ -188,7 +200,8 @@ TEST_F(PointsServerTest, OneTimeSignInLinksOnceAndThenSendMarksEntriesSent) {
 
 TEST_F(PointsServerTest, SignInAddressesExpireAndCannotBeGuessed) {
     std::string key = NewKey();
-    std::string url = nlohmann::json::parse(Call(HttpRequest::Method::Post, "getOtt", key).body)["url"];
+    std::string url =
+        nlohmann::json::parse(Call(HttpRequest::Method::Post, "getOtt", key).body)["url"];
     server.Advance(301);
     EXPECT_EQ(Open(url).status, 410);
     EXPECT_EQ(Open(server.Url("/market/signin/") + std::string(64, '0')).status, 404);
@@ -198,7 +211,8 @@ TEST_F(PointsServerTest, SignInAddressesExpireAndCannotBeGuessed) {
 TEST_F(PointsServerTest, SecretsAreNotStoredOrLoggedInTheClear) {
     ::testing::internal::CaptureStderr();
     std::string key = NewKey();
-    std::string url = nlohmann::json::parse(Call(HttpRequest::Method::Post, "getOtt", key).body)["url"];
+    std::string url =
+        nlohmann::json::parse(Call(HttpRequest::Method::Post, "getOtt", key).body)["url"];
     Open(url);
     std::string log = ::testing::internal::GetCapturedStderr();
     std::string token = url.substr(url.rfind('/') + 1);
@@ -225,13 +239,18 @@ TEST_F(PointsServerTest, BadRequestsGetA4xxWithAJsonError) {
         long status;
     };
     const std::vector<Case> cases = {
-        {HttpRequest::Method::Post, api + "/pinball/addAchievement/", "{\"achievement_master_id\":", 400},
+        {HttpRequest::Method::Post, api + "/pinball/addAchievement/",
+         "{\"achievement_master_id\":", 400},
         {HttpRequest::Method::Post, api + "/pinball/addAchievement/", "[1000]", 400},
         {HttpRequest::Method::Post, api + "/pinball/addAchievement/", "{}", 400},
-        {HttpRequest::Method::Post, api + "/pinball/addAchievement/", R"({"achievement_master_id":"1000"})", 400},
-        {HttpRequest::Method::Post, api + "/pinball/addAchievement/", R"({"achievement_master_id":77})", 400},
-        {HttpRequest::Method::Post, api + "/pinball/addAchievement/", R"({"achievement_master_id":4294968296})", 400},
-        {HttpRequest::Method::Post, api + "/pinball/addAchievement/", std::string(5000, ' ') + "{}", 413},
+        {HttpRequest::Method::Post, api + "/pinball/addAchievement/",
+         R"({"achievement_master_id":"1000"})", 400},
+        {HttpRequest::Method::Post, api + "/pinball/addAchievement/",
+         R"({"achievement_master_id":77})", 400},
+        {HttpRequest::Method::Post, api + "/pinball/addAchievement/",
+         R"({"achievement_master_id":4294968296})", 400},
+        {HttpRequest::Method::Post, api + "/pinball/addAchievement/", std::string(5000, ' ') + "{}",
+         413},
         {HttpRequest::Method::Post, api + "/othergame/getId/", "", 404},
         {HttpRequest::Method::Get, api + "/othergame/getAccountInfo/", "", 404},
         {HttpRequest::Method::Get, api + "/pinball/noSuchThing/", "", 404},
@@ -247,9 +266,9 @@ TEST_F(PointsServerTest, BadRequestsGetA4xxWithAJsonError) {
 }
 
 TEST_F(PointsServerTest, ServesTheMarketTermsAndPrivacyPages) {
-    for (const char* path : {"/games/achievements", "/terms/android.html?isWebview=1",
-                             "/terms/ios.html?isWebview=1", "/privacy_policy/android.html?isWebview=1",
-                             "/privacy_policy/ios.html?isWebview=1"}) {
+    for (const char* path :
+         {"/games/achievements", "/terms/android.html?isWebview=1", "/terms/ios.html?isWebview=1",
+          "/privacy_policy/android.html?isWebview=1", "/privacy_policy/ios.html?isWebview=1"}) {
         HttpResponse r = Open(server.Url(path));
         EXPECT_EQ(r.status, 200) << path;
         EXPECT_NE(r.body.find("<html>"), std::string::npos) << path;
@@ -257,8 +276,10 @@ TEST_F(PointsServerTest, ServesTheMarketTermsAndPrivacyPages) {
 }
 
 TEST(PointsServiceTest, AchievementDayStartsAtTheConfiguredTimeOfDay) {
+    testing_support::TempDir dir;
     pointsd::PointsStore store;
-    ASSERT_EQ(store.Open(":memory:"), "");
+    EXPECT_NE(store.Open(":memory:"), "") << "readers need a file to share";
+    ASSERT_EQ(store.Open(dir.File("points.sqlite")), "");
     struct Case {
         int hours;
         int minutes;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,7 +22,8 @@ class PointsdProcess {
 public:
     explicit PointsdProcess(const std::string& dataDir) {
         int out[2];
-        if (pipe(out) != 0) return;
+        if (pipe(out) != 0)
+            return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -36,7 +37,8 @@ public:
         output_ = fdopen(out[0], "r");
     }
     ~PointsdProcess() {
-        if (output_) fclose(output_);
+        if (output_)
+            fclose(output_);
         if (pid_ > 0 && !stopped_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -44,7 +46,8 @@ public:
     }
     std::string Line() {
         char buffer[1024];
-        if (!output_ || !fgets(buffer, sizeof(buffer), output_)) return "";
+        if (!output_ || !fgets(buffer, sizeof(buffer), output_))
+            return "";
         return buffer;
     }
     int Stop() {
@@ -85,7 +88,8 @@ TEST(PointsdProcessTest, GeneratesItsCertificateAndServesTheClientApi) {
         client.SetCaBundle(certPath);
         client.Send({HttpRequest::Method::Post,
                      "https://127.0.0.1:" + port + "/client-api/pinball/getId/",
-                     {{"Content-Type", "application/json"}}, ""},
+                     {{"Content-Type", "application/json"}},
+                     ""},
                     [&](const HttpResponse& r) { result = r; });
         ASSERT_TRUE(testing_support::PollUntil(client, [&] { return result.has_value(); }));
     }

@@ -1,8 +1,8 @@
 #include "service/PelorinAchievement.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stdlib.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 
@@ -42,7 +42,9 @@ protected:
     }
     Outcome Fetch() {
         Outcome outcome;
-        world.achievement->GetAchievements([&](ErrorCode c, const std::string& t) { outcome = {c, t}; });
+        world.achievement->GetAchievements([&](ErrorCode c, const std::string& t) {
+            outcome = {c, t};
+        });
         EXPECT_TRUE(world.Await([&] { return outcome.text != "pending"; }));
         return outcome;
     }
@@ -56,7 +58,9 @@ protected:
     }
     Outcome Send() {
         Outcome outcome;
-        world.achievement->SendAchievement([&](ErrorCode c, const std::string& t) { outcome = {c, t}; });
+        world.achievement->SendAchievement([&](ErrorCode c, const std::string& t) {
+            outcome = {c, t};
+        });
         EXPECT_TRUE(world.Await([&] { return outcome.text != "pending"; }));
         return outcome;
     }
@@ -75,16 +79,19 @@ TEST_F(PelorinAchievementTest, AchievabilityFollowsTheLimitsOfTheTable) {
     const Case cases[] = {
         {"daily entry of today", R"([{"id":1000,"timestamp":"2024-05-03T00:00:00Z"}])", 1000,
          "complete already"},
-        {"daily entry of yesterday", R"([{"id":1000,"timestamp":"2024-05-02T23:59:59Z"}])", 1000, ""},
-        {"daily entry of another id", R"([{"id":1001,"timestamp":"2024-05-03T08:00:00Z"}])", 1000, ""},
+        {"daily entry of yesterday", R"([{"id":1000,"timestamp":"2024-05-02T23:59:59Z"}])", 1000,
+         ""},
+        {"daily entry of another id", R"([{"id":1001,"timestamp":"2024-05-03T08:00:00Z"}])", 1000,
+         ""},
         {"total of three, any dates",
          R"([{"id":1001,"timestamp":"2020-01-01T00:00:00Z"},{"id":1001,"timestamp":"2023-06-01T00:00:00Z"},
              {"id":1001,"timestamp":"2024-05-03T09:00:00Z"}])",
          1001, "complete already"},
         {"total of two", R"([{"id":1001},{"id":1001}])", 1001, ""},
-        {"zone named in the text", R"([{"id":1000,"timestamp":"2024-05-03T08:00:00+09:00"}])", 1000, ""},
-        {"zone west of UTC, after the start", R"([{"id":1000,"timestamp":"2024-05-02T23:30:00-01:00"}])", 1000,
-         "complete already"},
+        {"zone named in the text", R"([{"id":1000,"timestamp":"2024-05-03T08:00:00+09:00"}])", 1000,
+         ""},
+        {"zone west of UTC, after the start",
+         R"([{"id":1000,"timestamp":"2024-05-02T23:30:00-01:00"}])", 1000, "complete already"},
         {"unreadable timestamp", R"([{"id":1000,"timestamp":"yesterday-ish"}])", 1000, ""},
         {"unknown id", "[]", 77, "Can't find table. id: 77"},
     };
@@ -118,9 +125,10 @@ protected:
 TEST_F(PelorinAchievementLateDayTest, DayStartingAt1500IsStillAheadAt1000) {
     world.SetNow(Utc(2024, 5, 3, 10));
     EXPECT_EQ(world.achievement->StartOfDay(), Utc(2024, 5, 3, 15));
-    FetchHistory(R"([{"id":1000,"timestamp":"2024-05-03T09:59:00Z"},{"id":1000,"timestamp":"2024-05-02T16:00:00Z"}])");
-    EXPECT_EQ(world.achievement->GetTodayCompleteCount(1000, CountType::Daily,
-                                                       world.achievement->History()->achievementResults),
+    FetchHistory(
+        R"([{"id":1000,"timestamp":"2024-05-03T09:59:00Z"},{"id":1000,"timestamp":"2024-05-02T16:00:00Z"}])");
+    EXPECT_EQ(world.achievement->GetTodayCompleteCount(
+                  1000, CountType::Daily, world.achievement->History()->achievementResults),
               0);
     EXPECT_EQ(world.achievement->IsAchievable(1000), "");
     world.SetNow(Utc(2024, 5, 3, 16));
@@ -136,7 +144,9 @@ TEST_F(PelorinAchievementTest, RefusalsAnswerAtOnceWithoutARequest) {
     FetchHistory("[]");
     const size_t requests = server.Requests().size();
     outcome = {};
-    world.achievement->AddAchievement(77, [&](ErrorCode c, const std::string& t, bool o) { outcome = {c, t, o}; });
+    world.achievement->AddAchievement(77, [&](ErrorCode c, const std::string& t, bool o) {
+        outcome = {c, t, o};
+    });
     EXPECT_EQ(outcome.code, ErrorCode::CountLimit) << "answered before any poll";
     EXPECT_EQ(outcome.text, "Can't find table. id: 77");
     EXPECT_EQ(server.Requests().size(), requests);
@@ -145,16 +155,21 @@ TEST_F(PelorinAchievementTest, RefusalsAnswerAtOnceWithoutARequest) {
 TEST_F(PelorinAchievementTest, SkippedMarketAnswersEachOperationWithItsOwnCode) {
     world.settings->SkipPelorinMarket(true);
     std::vector<Outcome> outcomes;
-    world.achievement->GetAchievements([&](ErrorCode c, const std::string& t) { outcomes.push_back({c, t}); });
+    world.achievement->GetAchievements([&](ErrorCode c, const std::string& t) {
+        outcomes.push_back({c, t});
+    });
     world.achievement->AddAchievement(1000, [&](ErrorCode c, const std::string& t, bool o) {
         outcomes.push_back({c, t, o});
     });
-    world.achievement->SendAchievement([&](ErrorCode c, const std::string& t) { outcomes.push_back({c, t}); });
+    world.achievement->SendAchievement([&](ErrorCode c, const std::string& t) {
+        outcomes.push_back({c, t});
+    });
     ASSERT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes[0].code, ErrorCode::Get);
     EXPECT_EQ(outcomes[1].code, ErrorCode::Add);
     EXPECT_EQ(outcomes[2].code, ErrorCode::Send);
-    for (const Outcome& o : outcomes) EXPECT_EQ(o.text, "market is skiped");
+    for (const Outcome& o : outcomes)
+        EXPECT_EQ(o.text, "market is skiped");
     EXPECT_EQ(world.achievement->IsAchievable(1000), "market is skiped");
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -171,7 +186,8 @@ TEST_F(PelorinAchievementTest, AcceptedAddCreditsTheRowsPointsAndFailuresChangeN
     EXPECT_EQ(Add(1000).code, ErrorCode::None);
     EXPECT_EQ(world.points->GetZubekaPoint(), 100);
 
-    server.Answer("POST", "/client-api/pinball/addAchievement/", {409, R"({"error":"daily limit reached"})"});
+    server.Answer("POST", "/client-api/pinball/addAchievement/",
+                  {409, R"({"error":"daily limit reached"})"});
     Outcome refused = Add(1001);
     EXPECT_EQ(refused.code, ErrorCode::Add);
     EXPECT_EQ(refused.text, "HTTP/1.1 409 Conflict");
@@ -180,7 +196,8 @@ TEST_F(PelorinAchievementTest, AcceptedAddCreditsTheRowsPointsAndFailuresChangeN
     server.Answer("GET", "/client-api/pinball/getAchievements/", {500, "[]"});
     EXPECT_EQ(Fetch().code, ErrorCode::Get);
     ASSERT_TRUE(world.achievement->History().has_value());
-    EXPECT_EQ(world.achievement->History()->achievementResults.size(), 1u) << "kept after a failure";
+    EXPECT_EQ(world.achievement->History()->achievementResults.size(), 1u)
+        << "kept after a failure";
 
     server.Answer("POST", "/client-api/pinball/sendAchievements/", {403, "{}"});
     EXPECT_EQ(Send().code, ErrorCode::Send);
@@ -215,12 +232,16 @@ TEST(PelorinAchievementServerTest, EarnsOncePerDayAndSendsAfterTheSignIn) {
     };
     auto fetch = [&] {
         return step([&](Outcome& o) {
-            world.achievement->GetAchievements([&o](ErrorCode c, const std::string& t) { o = {c, t}; });
+            world.achievement->GetAchievements([&o](ErrorCode c, const std::string& t) {
+                o = {c, t};
+            });
         });
     };
     auto add = [&](int id) {
         return step([&](Outcome& o) {
-            world.achievement->AddAchievement(id, [&o](ErrorCode c, const std::string& t, bool f) { o = {c, t, f}; });
+            world.achievement->AddAchievement(id, [&o](ErrorCode c, const std::string& t, bool f) {
+                o = {c, t, f};
+            });
         });
     };
     std::string key;
@@ -243,9 +264,10 @@ TEST(PelorinAchievementServerTest, EarnsOncePerDayAndSendsAfterTheSignIn) {
     EXPECT_EQ(world.points->GetZubekaPoint(), 50);
 
     std::string url;
-    world.client->GetOneTimeToken([&](const std::string&, const std::optional<GetOnTimeTokenAck>& r) {
-        url = r ? r->url : "none";
-    });
+    world.client->GetOneTimeToken(
+        [&](const std::string&, const std::optional<GetOnTimeTokenAck>& r) {
+            url = r ? r->url : "none";
+        });
     ASSERT_TRUE(world.Await([&] { return !url.empty(); }));
     long opened = 0;
     world.http.Send({platform::HttpRequest::Method::Get, url, {}, ""},

@@ -19,7 +19,8 @@ constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 // The client against a recording server, to see exactly what goes over the wire.
 class PelorinNetClientWireTest : public ::testing::Test {
 protected:
-    PelorinNetClientWireTest() : world({server.Url("/client-api"), server.CaFile(), {}, {}, 2000}) {}
+    PelorinNetClientWireTest()
+        : world({server.Url("/client-api"), server.CaFile(), {}, {}, 2000}) {}
 
     void Answer(const std::string& method, const std::string& endpoint, int status,
                 const std::string& body) {
@@ -64,16 +65,18 @@ TEST_F(PelorinNetClientWireTest, GetUserIdPostsWithoutTokenOrBodyAndKeepsTheKey)
 
 TEST_F(PelorinNetClientWireTest, BodilessPostsCarryTheTokenAndTheJsonContentType) {
     world.client->SetClientAPIKey(kKey);
-    Answer("POST", "getOtt", 200, R"({"url":"https://market.example/signin/abc","game_slug":1,"ott":true})");
+    Answer("POST", "getOtt", 200,
+           R"({"url":"https://market.example/signin/abc","game_slug":1,"ott":true})");
     Answer("POST", "sendAchievements", 200, R"({"sent":2})");
     Answer("POST", "addAchievement", 200, "not read");
     int done = 0;
     std::string url;
-    world.client->GetOneTimeToken([&](const std::string& e, const std::optional<GetOnTimeTokenAck>& r) {
-        EXPECT_EQ(e, "");
-        url = r ? r->url : "";
-        ++done;
-    });
+    world.client->GetOneTimeToken(
+        [&](const std::string& e, const std::optional<GetOnTimeTokenAck>& r) {
+            EXPECT_EQ(e, "");
+            url = r ? r->url : "";
+            ++done;
+        });
     world.client->SendAchievements([&](const std::string& e) {
         EXPECT_EQ(e, "");
         ++done;
@@ -98,7 +101,8 @@ TEST_F(PelorinNetClientWireTest, AnEmptyKeyGivesTheBareTokenScheme) {
     world.client->SetClientAPIKey("");
     Answer("GET", "getAccountInfo", 200, "{}");
     ::testing::internal::CaptureStderr();
-    world.client->GetAccountInfo([&](const std::string& e, const std::optional<GetAccountInfoAck>&) { error = e; });
+    world.client->GetAccountInfo(
+        [&](const std::string& e, const std::optional<GetAccountInfoAck>&) { error = e; });
     bool finished = world.Await([&] { return error.has_value(); });
     std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(finished);
@@ -113,15 +117,17 @@ TEST_F(PelorinNetClientWireTest, AccountInfoReadsMissingKeysAsEmptyAndIgnoresExt
         int publicVersion;
         bool connected;
     };
-    for (Case c : {Case{R"({"client_api_key":"k","public_version":3})", 3, false},
-                   Case{R"({"public_version":4,"is_connected":true,"plan":"gold","n":[1]})", 4, true}}) {
+    for (Case c :
+         {Case{R"({"client_api_key":"k","public_version":3})", 3, false},
+          Case{R"({"public_version":4,"is_connected":true,"plan":"gold","n":[1]})", 4, true}}) {
         Answer("GET", "getAccountInfo", 200, c.answer);
         std::optional<GetAccountInfoAck> record;
         error.reset();
-        world.client->GetAccountInfo([&](const std::string& e, const std::optional<GetAccountInfoAck>& r) {
-            error = e;
-            record = r;
-        });
+        world.client->GetAccountInfo(
+            [&](const std::string& e, const std::optional<GetAccountInfoAck>& r) {
+                error = e;
+                record = r;
+            });
         ASSERT_TRUE(world.Await([&] { return error.has_value(); }));
         EXPECT_EQ(*error, "") << c.answer;
         ASSERT_TRUE(record.has_value()) << c.answer;
@@ -134,10 +140,11 @@ TEST_F(PelorinNetClientWireTest, AnEmptyHistoryReplacesTheLastList) {
     Answer("GET", "getAchievements", 200,
            R"([{"id":1000,"timestamp":"2024-05-03T09:00:00Z","is_sent":false},{"id":1001}])");
     std::optional<GetAchievementsAck> record;
-    world.client->GetAchievements([&](const std::string& e, const std::optional<GetAchievementsAck>& r) {
-        error = e;
-        record = r;
-    });
+    world.client->GetAchievements(
+        [&](const std::string& e, const std::optional<GetAchievementsAck>& r) {
+            error = e;
+            record = r;
+        });
     ASSERT_TRUE(world.Await([&] { return error.has_value(); }));
     ASSERT_TRUE(world.client->GetLastAchievements().has_value());
     EXPECT_EQ(world.client->GetLastAchievements()->achievementResults.size(), 2u);
@@ -146,7 +153,8 @@ TEST_F(PelorinNetClientWireTest, AnEmptyHistoryReplacesTheLastList) {
     Answer("GET", "getAchievements", 200, "[]");
     error.reset();
     world.client->GetAchievements(nullptr);  // a missing callback still keeps the list
-    world.client->GetAchievements([&](const std::string& e, const std::optional<GetAchievementsAck>&) { error = e; });
+    world.client->GetAchievements(
+        [&](const std::string& e, const std::optional<GetAchievementsAck>&) { error = e; });
     ASSERT_TRUE(world.Await([&] { return error.has_value(); }));
     EXPECT_EQ(*error, "");
     ASSERT_TRUE(world.client->GetLastAchievements().has_value());
@@ -163,17 +171,19 @@ TEST_F(PelorinNetClientWireTest, ErrorStatusesAndUnreadableAnswersTakeTheFailure
         const char* body;
         const char* errorStart;
     };
-    for (Case c : {Case{401, "[]", "HTTP/1.1 401"}, Case{500, R"([{"id":1},{"id":2}])", "HTTP/1.1 500"},
-                   Case{200, "<html>oops</html>", "invalid answer of GetAchievements"},
-                   Case{200, R"({"id":1})", "invalid answer of GetAchievements"},
-                   Case{200, R"([{"id":"1000"}])", "invalid answer of GetAchievements"}}) {
+    for (Case c :
+         {Case{401, "[]", "HTTP/1.1 401"}, Case{500, R"([{"id":1},{"id":2}])", "HTTP/1.1 500"},
+          Case{200, "<html>oops</html>", "invalid answer of GetAchievements"},
+          Case{200, R"({"id":1})", "invalid answer of GetAchievements"},
+          Case{200, R"([{"id":"1000"}])", "invalid answer of GetAchievements"}}) {
         Answer("GET", "getAchievements", c.status, c.body);
         std::optional<GetAchievementsAck> record{GetAchievementsAck{}};
         error.reset();
-        world.client->GetAchievements([&](const std::string& e, const std::optional<GetAchievementsAck>& r) {
-            error = e;
-            record = r;
-        });
+        world.client->GetAchievements(
+            [&](const std::string& e, const std::optional<GetAchievementsAck>& r) {
+                error = e;
+                record = r;
+            });
         ASSERT_TRUE(world.Await([&] { return error.has_value(); }));
         EXPECT_EQ(error->rfind(c.errorStart, 0), 0u) << *error;
         EXPECT_FALSE(record.has_value()) << c.body;
@@ -197,7 +207,8 @@ TEST_F(PelorinNetClientWireTest, CredentialsNeverReachTheLog) {
     const std::string ott = "https://127.0.0.1:1/market/signin/feedfacefeedfacefeedface";
     Answer("POST", "getId", 200, std::string(R"({"client_api_key":")") + kKey + "\"}");
     Answer("GET", "getAccountInfo", 200,
-           std::string(R"({"client_api_key":")") + kKey + R"(","public_version":1,"is_connected":false})");
+           std::string(R"({"client_api_key":")") + kKey +
+               R"(","public_version":1,"is_connected":false})");
     Answer("POST", "getOtt", 200, R"({"url":")" + ott + R"(","game_slug":1,"ott":true})");
     ::testing::internal::CaptureStderr();
     int done = 0;
@@ -212,7 +223,8 @@ TEST_F(PelorinNetClientWireTest, CredentialsNeverReachTheLog) {
     ASSERT_TRUE(finished);
     EXPECT_EQ(log.find(kKey), std::string::npos) << log;
     EXPECT_EQ(log.find("feedface"), std::string::npos) << log;
-    EXPECT_NE(log.find("header key(Authorization), value(Token 0123****))"), std::string::npos) << log;
+    EXPECT_NE(log.find("header key(Authorization), value(Token 0123****))"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("SetUserID: 0123****"), std::string::npos) << log;
     EXPECT_NE(log.find("https://127.0.0.1:1/****"), std::string::npos) << log;
     EXPECT_NE(log.find("https://127.0.0.1:"), std::string::npos) << "addresses are logged";
@@ -227,10 +239,11 @@ TEST(PelorinNetClientServerTest, IssuedKeyAuthenticatesTheAccountRequests) {
     std::string failure = "pending";
     world.client->GetUserID([&](const std::string& e, const std::string& k) {
         key = k;
-        world.client->GetAccountInfo([&, e](const std::string& e2, const std::optional<GetAccountInfoAck>& r) {
-            failure = e + e2;
-            info = r;
-        });
+        world.client->GetAccountInfo(
+            [&, e](const std::string& e2, const std::optional<GetAccountInfoAck>& r) {
+                failure = e + e2;
+                info = r;
+            });
     });
     ASSERT_TRUE(world.Await([&] { return failure != "pending"; }));
     EXPECT_EQ(failure, "");
@@ -241,7 +254,8 @@ TEST(PelorinNetClientServerTest, IssuedKeyAuthenticatesTheAccountRequests) {
 
     world.client->SetClientAPIKey("");
     failure = "pending";
-    world.client->GetAccountInfo([&](const std::string& e, const std::optional<GetAccountInfoAck>&) { failure = e; });
+    world.client->GetAccountInfo(
+        [&](const std::string& e, const std::optional<GetAccountInfoAck>&) { failure = e; });
     ASSERT_TRUE(world.Await([&] { return failure != "pending"; }));
     EXPECT_EQ(failure, "HTTP/1.1 401 Unauthorized");
 }

@@ -14,7 +14,9 @@ namespace {
 using testing_support::ServiceWorld;
 using testing_support::TempDir;
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 TEST(ServiceConfigTest, NamedKeysOverrideTheSceneAndTheRestStays) {
     TempDir dir;
@@ -25,7 +27,8 @@ TEST(ServiceConfigTest, NamedKeysOverrideTheSceneAndTheRestStays) {
     ASSERT_EQ(ServiceConfig::Load(dir.File("service.json"), config), "");
 
     platform::Engine engine;
-    PelorinSettings* settings = engine.CreateObject("PelorinSettings")->AddComponent<PelorinSettings>();
+    PelorinSettings* settings =
+        engine.CreateObject("PelorinSettings")->AddComponent<PelorinSettings>();
     settings->startGameSceneName = "Logo";
     settings->ApplyConfig(config);
     EXPECT_EQ(settings->baseUrl, "https://points.example/client-api");
@@ -66,7 +69,8 @@ TEST(ServiceConfigTest, TheAssetsFileAndTheOverrideFile) {
 
 TEST(PelorinSettingsTest, StartReportsEmptySettingsInOrderAndConfiguresTheClient) {
     platform::Engine engine;
-    PelorinNetClient* client = engine.CreateObject("PelorinNetClient")->AddComponent<PelorinNetClient>();
+    PelorinNetClient* client =
+        engine.CreateObject("PelorinNetClient")->AddComponent<PelorinNetClient>();
     platform::GameObject* object = engine.CreateObject("PelorinSettings");
     object->SetActive(false);
     PelorinSettings* settings = object->AddComponent<PelorinSettings>();
@@ -102,7 +106,8 @@ TEST(PelorinSettingsTest, RunTimeFactsAndLookups) {
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("Nothing"), std::string::npos);
     }
     platform::Engine engine;
-    PelorinSettings* settings = engine.CreateObject("PelorinSettings")->AddComponent<PelorinSettings>();
+    PelorinSettings* settings =
+        engine.CreateObject("PelorinSettings")->AddComponent<PelorinSettings>();
     EXPECT_EQ(PelorinSettings::Instance(), settings);
     settings->gameNameEn = "Pinball";
     settings->gameNameJp = "\xE3\x83\x94\xE3\x83\xB3\xE3\x83\x9C\xE3\x83\xBC\xE3\x83\xAB";

@@ -40,9 +40,8 @@ ServiceClock::TimePoint LocalNoon(int year, int month, int day) {
 ServiceWorld::ServiceWorld(const Options& options) : now_(Utc(2024, 5, 3, 10)) {
     platform::PlayerPrefs::OpenInMemory();
     ServiceClock::SetSource([this] { return now_; });
-    client = Build<PelorinNetClient>(engine, "PelorinNetClient", [&](PelorinNetClient& c) {
-        c.UseHttpClient(http);
-    });
+    client = Build<PelorinNetClient>(engine, "PelorinNetClient",
+                                     [&](PelorinNetClient& c) { c.UseHttpClient(http); });
     settings = Build<PelorinSettings>(engine, "PelorinSettings", [](PelorinSettings&) {});
     // The settings file of the assets has been applied in Awake; the test's values win.
     settings->baseUrl = options.baseUrl;
@@ -54,19 +53,23 @@ ServiceWorld::ServiceWorld(const Options& options) : now_(Utc(2024, 5, 3, 10)) {
     points = Build<ZubekaPointManager>(engine, "ZubekaPointManager", [&](ZubekaPointManager& p) {
         p.overflowLimt = options.overflowLimit;
     });
-    achievement = Build<PelorinAchievement>(engine, "PelorinAchievement", [&](PelorinAchievement& a) {
-        a.tables = options.tables;
-        a.timeOffsetFromUTC = options.dayStart;
-    });
+    achievement =
+        Build<PelorinAchievement>(engine, "PelorinAchievement", [&](PelorinAchievement& a) {
+            a.tables = options.tables;
+            a.timeOffsetFromUTC = options.dayStart;
+        });
     engine.Frame(1.0f / 60.0f);  // Start: the settings configure the client
 }
 
-ServiceWorld::~ServiceWorld() { ServiceClock::SetSource({}); }
+ServiceWorld::~ServiceWorld() {
+    ServiceClock::SetSource({});
+}
 
 bool ServiceWorld::Await(const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         http.Poll();
         engine.Frame(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

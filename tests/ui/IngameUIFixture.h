@@ -15,7 +15,7 @@
 
 // A game scene reduced to what the interface talks to: the manager object (manager, state
 // machine, an empty ball control) and the interface with its panels, texts, six life icons, a
-// pool of three pop-up texts and the option toggles. The interface is built inactive and woken
+// pool of three pop-up texts and the option toggles, in a scene named by SceneName(). The interface is built inactive and woken
 // once its fields are set, as a scene file would do.
 class IngameUIFixture : public ::testing::Test {
 protected:
@@ -26,6 +26,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The active scene's name while the test runs: the main game unless a test says otherwise.
+    virtual std::string SceneName() const { return "Ingame"; }
 
     // Wakes the interface and the manager (the first frame enters READY); call after choosing
     // the language or the stored options.

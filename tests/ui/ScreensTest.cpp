@@ -252,11 +252,10 @@ protected:
         }
         EXPECT_EQ(ui->TitleImage->sprite, e.title);
     }
-    // The fixture's scene is not "Ingame", so the mode button names the main game.
     const Expected english{"CONTINUE", "GAME OVER", 140, "TAP TO START", "BEST",
-                           "MAIN\nGAME", "EngFont", "ui/title_en.png"};
+                           "MINI\nGAME", "EngFont", "ui/title_en.png"};
     const Expected japanese{"続けよう", "ゲームオーバー", 100, "タップしてプレイ", "ベスト",
-                            "メイン\nゲーム", "JpFont", "ui/title_ja.png"};
+                            "ミニ\nゲーム", "JpFont", "ui/title_ja.png"};
 };
 
 TEST_F(LanguageTest, EnglishSystem) {
@@ -268,6 +267,17 @@ TEST_F(LanguageTest, JapaneseSystem) {
     platform::Device::SetLanguageOverride(SystemLanguage::Japanese);
     Wake();
     Check(japanese);
+}
+
+// In the mini game the mode button names the main game.
+class MiniGameLanguageTest : public LanguageTest {
+protected:
+    std::string SceneName() const override { return "Minigame"; }
+};
+
+TEST_F(MiniGameLanguageTest, ModeButtonNamesTheMainGame) {
+    Wake();
+    EXPECT_EQ(ui->ModeSwapText->text, "MAIN\nGAME");
 }
 
 TEST_F(LanguageTest, ForcedJapanese) {

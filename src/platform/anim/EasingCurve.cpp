@@ -21,7 +21,8 @@ float Hermite(const EasingCurve::Key& a, const EasingCurve::Key& b, float s, flo
 EasingCurve::EasingCurve() : keys_{{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}} {}
 
 EasingCurve::EasingCurve(std::vector<Key> keys) : keys_(std::move(keys)) {
-    if (keys_.empty()) throw std::invalid_argument("an easing curve needs at least one key");
+    if (keys_.empty())
+        throw std::invalid_argument("an easing curve needs at least one key");
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const Key& a, const Key& b) { return a.time < b.time; });
 }
@@ -31,8 +32,10 @@ EasingCurve EasingCurve::EaseInOut() {
 }
 
 float EasingCurve::Evaluate(float time) const {
-    if (time <= keys_.front().time) return keys_.front().value;
-    if (time >= keys_.back().time) return keys_.back().value;
+    if (time <= keys_.front().time)
+        return keys_.front().value;
+    if (time >= keys_.back().time)
+        return keys_.back().value;
     const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
                                        [](float t, const Key& key) { return t < key.time; });
     const Key& b = *next;

@@ -22,6 +22,8 @@ Engine::Engine(EngineSettings settings) : settings_(settings), previous_(gCurren
 }
 
 Engine::~Engine() {
+    // Systems may already be gone (a test declares them after the engine): no more callbacks.
+    systems_.clear();
     for (auto& object : objects_) {
         if (!object->transform().parent() && object->IsAlive()) DestroyTree(*object);
     }

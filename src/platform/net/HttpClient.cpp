@@ -11,7 +11,8 @@ namespace {
 
 void EnsureCurlInitialised() {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) Log::Error("HttpClient::HttpClient() - curl_global_init failed");
+    if (!initialised)
+        Log::Error("HttpClient::HttpClient() - curl_global_init failed");
 }
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
@@ -23,7 +24,8 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
 size_t KeepStatusLine(char* data, size_t size, size_t count, void* user) {
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
         *static_cast<std::string*>(user) = line;
     }
     return size * count;
@@ -58,7 +60,8 @@ struct HttpClient::Impl {
         multi = curl_multi_init();
     }
     ~Impl() {
-        for (auto& [easy, transfer] : transfers) Release(*transfer);
+        for (auto& [easy, transfer] : transfers)
+            Release(*transfer);
         curl_multi_cleanup(multi);
     }
 
@@ -74,7 +77,8 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!caBundle.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
+        if (!caBundle.empty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
@@ -103,13 +107,15 @@ struct HttpClient::Impl {
         transfer->done = std::move(done);
         transfer->body = std::move(request.body);
         if (!transfer->easy) {
-            failedAtStart.push_back({std::move(transfer->done), {"cannot create a transfer", 0, {}}});
+            failedAtStart.push_back(
+                {std::move(transfer->done), {"cannot create a transfer", 0, {}}});
             return;
         }
         Configure(*transfer, request);
         CURLMcode added = curl_multi_add_handle(multi, transfer->easy);
         if (added != CURLM_OK) {
-            failedAtStart.push_back({std::move(transfer->done), {curl_multi_strerror(added), 0, {}}});
+            failedAtStart.push_back(
+                {std::move(transfer->done), {curl_multi_strerror(added), 0, {}}});
             curl_easy_cleanup(transfer->easy);
             curl_slist_free_all(transfer->headers);
             return;
@@ -122,7 +128,8 @@ struct HttpClient::Impl {
         HttpResponse response;
         if (code != CURLE_OK) {
             response.error = curl_easy_strerror(code);
-            if (t.errorBuffer[0] != '\0') response.error += std::string(": ") + t.errorBuffer;
+            if (t.errorBuffer[0] != '\0')
+                response.error += std::string(": ") + t.errorBuffer;
             return response;
         }
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
@@ -141,9 +148,11 @@ struct HttpClient::Impl {
         curl_multi_perform(multi, &running);
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg != CURLMSG_DONE) continue;
+            if (message->msg != CURLMSG_DONE)
+                continue;
             auto found = transfers.find(message->easy_handle);
-            if (found == transfers.end()) continue;
+            if (found == transfers.end())
+                continue;
             Transfer& t = *found->second;
             finished.push_back({std::move(t.done), Outcome(t, message->data.result)});
             Release(t);
@@ -161,9 +170,15 @@ HttpClient& HttpClient::Instance() {
     return shared;
 }
 
-void HttpClient::SetCaBundle(std::string path) { impl_->caBundle = std::move(path); }
-const std::string& HttpClient::CaBundle() const { return impl_->caBundle; }
-void HttpClient::SetTimeout(std::chrono::milliseconds timeout) { impl_->timeout = timeout; }
+void HttpClient::SetCaBundle(std::string path) {
+    impl_->caBundle = std::move(path);
+}
+const std::string& HttpClient::CaBundle() const {
+    return impl_->caBundle;
+}
+void HttpClient::SetTimeout(std::chrono::milliseconds timeout) {
+    impl_->timeout = timeout;
+}
 
 void HttpClient::Send(HttpRequest request, Callback done) {
     impl_->Send(std::move(request), std::move(done));
@@ -172,7 +187,8 @@ void HttpClient::Send(HttpRequest request, Callback done) {
 void HttpClient::Poll() {
     // Callbacks run after the bookkeeping, so they may send new requests or poll again.
     for (auto& finished : impl_->CollectFinished()) {
-        if (finished.done) finished.done(finished.response);
+        if (finished.done)
+            finished.done(finished.response);
     }
 }
 

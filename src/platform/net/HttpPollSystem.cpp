@@ -6,6 +6,8 @@ namespace platform {
 
 HttpPollSystem::HttpPollSystem(HttpClient& client) : client_(client) {}
 
-void HttpPollSystem::BeginFrame() { client_.Poll(); }
+void HttpPollSystem::BeginFrame() {
+    client_.Poll();
+}
 
 }  // namespace platform

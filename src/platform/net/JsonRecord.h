@@ -17,7 +17,8 @@ namespace platform {
 //     struct GetIDAck {
 //         std::string client_api_key;
 //         template <typename Self, typename Visit>
-//         static void Fields(Self& self, Visit& visit) { visit("client_api_key", self.client_api_key); }
+//         static void Fields(Self& self, Visit& visit) { visit("client_api_key",
+//         self.client_api_key); }
 //     };
 //
 // Reading ignores keys the record does not declare and leaves a field whose key is missing (or
@@ -60,26 +61,31 @@ private:
     static std::string TypeName(const Json& value) { return value.type_name(); }
 
     static void ReadValue(const Json& in, std::int32_t& field) {
-        if (!in.is_number_integer()) throw std::runtime_error("expected an integer, got " + TypeName(in));
+        if (!in.is_number_integer())
+            throw std::runtime_error("expected an integer, got " + TypeName(in));
         bool fits = in.is_number_unsigned()
                         ? in.get<std::uint64_t>() <=
                               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
                         : in.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                               in.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-        if (!fits) throw std::runtime_error("integer out of 32-bit range: " + in.dump());
+        if (!fits)
+            throw std::runtime_error("integer out of 32-bit range: " + in.dump());
         field = static_cast<std::int32_t>(in.get<std::int64_t>());
     }
     static void ReadValue(const Json& in, bool& field) {
-        if (!in.is_boolean()) throw std::runtime_error("expected true or false, got " + TypeName(in));
+        if (!in.is_boolean())
+            throw std::runtime_error("expected true or false, got " + TypeName(in));
         field = in.get<bool>();
     }
     static void ReadValue(const Json& in, std::string& field) {
-        if (!in.is_string()) throw std::runtime_error("expected a text, got " + TypeName(in));
+        if (!in.is_string())
+            throw std::runtime_error("expected a text, got " + TypeName(in));
         field = in.get<std::string>();
     }
     template <typename T>
     static void ReadValue(const Json& in, std::vector<T>& field) {
-        if (!in.is_array()) throw std::runtime_error("expected an array, got " + TypeName(in));
+        if (!in.is_array())
+            throw std::runtime_error("expected an array, got " + TypeName(in));
         field.assign(in.size(), T{});
         for (std::size_t i = 0; i < in.size(); ++i) {
             try {
@@ -96,7 +102,8 @@ private:
 
     template <typename R>
     static void ReadRecord(const Json& in, R& record) {
-        if (!in.is_object()) throw std::runtime_error("expected an object, got " + TypeName(in));
+        if (!in.is_object())
+            throw std::runtime_error("expected an object, got " + TypeName(in));
         Reader reader{in};
         R::Fields(record, reader);
     }
@@ -106,7 +113,8 @@ private:
         template <typename T>
         void operator()(std::string_view key, T& field) {
             auto found = object.find(key);
-            if (found == object.end() || found->is_null()) return;
+            if (found == object.end() || found->is_null())
+                return;
             try {
                 ReadValue(*found, field);
             } catch (const std::runtime_error& e) {
@@ -121,7 +129,8 @@ private:
     template <typename T>
     static Json WriteValue(const std::vector<T>& values) {
         Json array = Json::array();
-        for (const T& value : values) array.push_back(WriteValue(value));
+        for (const T& value : values)
+            array.push_back(WriteValue(value));
         return array;
     }
     template <typename R>

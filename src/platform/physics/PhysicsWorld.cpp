@@ -76,6 +76,13 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : settings_(settings),
       dispatcher_(&configuration_),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
+    // Spheres against boxes get the exact test: the general convex one loses precision against
+    // long boxes such as the table's walls.
+    boxSphere_.m_swapped = true;
+    dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+    dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
+    dispatcher_.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+    dispatcher_.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
     world_.setGravity(ToBullet(settings_.gravity));
     world_.setForceUpdateAllAabbs(false);
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
@@ -491,6 +498,7 @@ void PhysicsWorld::Step(float dt) {
     WriteBackBodies();
     contacts_.BeginStep();
     CollectContacts();
+    CollectOverlaps();
     SweepTriggers();
     contacts_.EndStep();
 }
@@ -596,8 +604,7 @@ void PhysicsWorld::CollectContacts() {
         const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
         const ObjectTag* t0 = CollisionFilter::TagOf(m.getBody0());
         const ObjectTag* t1 = CollisionFilter::TagOf(m.getBody1());
-        if (!t0 || !t1) continue;
-        const bool trigger = t0->trigger || t1->trigger;
+        if (!t0 || !t1 || t0->trigger || t1->trigger) continue;
         const btVector3 v0 = t0->body ? t0->body->preVelocity : btVector3(0, 0, 0);
         const btVector3 v1 = t1->body ? t1->body->preVelocity : btVector3(0, 0, 0);
         for (int j = 0; j < m.getNumContacts(); ++j) {
@@ -606,11 +613,6 @@ void PhysicsWorld::CollectContacts() {
             Collider* c0 = ColliderOf(*t0, p.m_index0);
             Collider* c1 = ColliderOf(*t1, p.m_index1);
             if (!c0 || !c1) continue;
-            if (trigger) {
-                fprintf(stderr, "overlap d=%f n=%d\n", p.getDistance(), m.getNumContacts());
-                contacts_.AddOverlap(*c0, *c1, p.getDistance());
-                continue;
-            }
             ContactPoint point;
             point.point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
             point.normal = FromBullet(p.m_normalWorldOnB);
@@ -619,6 +621,37 @@ void PhysicsWorld::CollectContacts() {
             point.otherCollider = c1;
             contacts_.AddContact(*c0, *c1, point, FromBullet(v1 - v0));
         }
+    }
+}
+
+// Trigger pairs get a fresh overlap test each step: the persistent contact points Bullet keeps
+// for them come and go while a shape slides through, which would report one pass many times.
+void PhysicsWorld::CollectOverlaps() {
+    struct Overlaps : btCollisionWorld::ContactResultCallback {
+        const PhysicsWorld* world = nullptr;
+        ContactTracker* contacts = nullptr;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int,
+                                 int index0, const btCollisionObjectWrapper* w1, int,
+                                 int index1) override {
+            const ObjectTag* t0 = CollisionFilter::TagOf(w0->getCollisionObject());
+            const ObjectTag* t1 = CollisionFilter::TagOf(w1->getCollisionObject());
+            Collider* c0 = t0 ? world->ColliderOf(*t0, index0) : nullptr;
+            Collider* c1 = t1 ? world->ColliderOf(*t1, index1) : nullptr;
+            fprintf(stderr, "ov %f\n", p.getDistance());
+            if (c0 && c1) contacts->AddOverlap(*c0, *c1, p.getDistance());
+            return 0;
+        }
+    };
+    Overlaps overlaps;
+    overlaps.world = this;
+    overlaps.contacts = &contacts_;
+    const btBroadphasePairArray& pairs = world_.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* o0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+        const ObjectTag* t0 = CollisionFilter::TagOf(o0);
+        const ObjectTag* t1 = CollisionFilter::TagOf(o1);
+        if (t0 && t1 && (t0->trigger || t1->trigger)) world_.contactPairTest(o0, o1, overlaps);
     }
 }
 

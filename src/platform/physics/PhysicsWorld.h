@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
@@ -117,6 +119,7 @@ private:
     void DriveJoints(float dt);
     void WriteBackBodies();
     void CollectContacts();
+    void CollectOverlaps();
     void SweepTriggers();
     void SweepBodyPart(BodyRecord& record, size_t part);
 
@@ -125,6 +128,8 @@ private:
     PhysicsSettings settings_;
     CollisionFilter filter_;
     btDefaultCollisionConfiguration configuration_;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;

@@ -16,7 +16,8 @@ std::unique_ptr<PrefsStore>& Current() {
 std::unique_ptr<PrefsStore> MakeInMemory() {
     auto store = std::make_unique<PrefsStore>();
     std::string error = store->Open(":memory:");
-    if (!error.empty()) Log::Error("PlayerPrefs::OpenInMemory() - {}", error);
+    if (!error.empty())
+        Log::Error("PlayerPrefs::OpenInMemory() - {}", error);
     return store;
 }
 
@@ -30,7 +31,8 @@ PrefsStore& Store() {
 }
 
 void Report(const char* method, const std::string& key, const std::string& error) {
-    if (!error.empty()) Log::Error("PlayerPrefs::{}() - {}: {}", method, key, error);
+    if (!error.empty())
+        Log::Error("PlayerPrefs::{}() - {}: {}", method, key, error);
 }
 
 }  // namespace
@@ -46,7 +48,9 @@ std::string PlayerPrefs::Open(const std::string& path) {
     return "";
 }
 
-void PlayerPrefs::OpenInMemory() { Current() = MakeInMemory(); }
+void PlayerPrefs::OpenInMemory() {
+    Current() = MakeInMemory();
+}
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     Report("SetInt", key, Store().WriteNumber(key, PrefsStore::Kind::Int, value));
@@ -74,12 +78,20 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return Store().Read(key, PrefsStore::Kind::String).value_or(defaultValue);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Store().Has(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Store().Has(key);
+}
 
-void PlayerPrefs::DeleteKey(const std::string& key) { Report("DeleteKey", key, Store().Delete(key)); }
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Report("DeleteKey", key, Store().Delete(key));
+}
 
-void PlayerPrefs::DeleteAll() { Report("DeleteAll", "", Store().DeleteAll()); }
+void PlayerPrefs::DeleteAll() {
+    Report("DeleteAll", "", Store().DeleteAll());
+}
 
-void PlayerPrefs::Save() { Report("Save", "", Store().Checkpoint()); }
+void PlayerPrefs::Save() {
+    Report("Save", "", Store().Checkpoint());
+}
 
 }  // namespace platform

@@ -4,13 +4,15 @@ namespace platform {
 
 std::string PrefsStore::Open(const std::string& path) {
     std::string error = db_.Open(path);
-    if (error.empty()) error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    if (error.empty())
+        error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     if (error.empty()) {
         error = db_.Execute(
             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
             "NULL, value) WITHOUT ROWID;");
     }
-    if (error.empty()) error = Prepare();
+    if (error.empty())
+        error = Prepare();
     return error;
 }
 
@@ -22,7 +24,8 @@ std::string PrefsStore::Prepare() {
     has_ = db_.Prepare("SELECT 1 FROM prefs WHERE key = ?1");
     delete_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
     for (SqlStatement* statement : {&select_, &upsert_, &has_, &delete_}) {
-        if (!statement->IsValid()) return statement->Error();
+        if (!statement->IsValid())
+            return statement->Error();
     }
     return "";
 }
@@ -31,7 +34,8 @@ std::optional<std::string> PrefsStore::Read(const std::string& key, Kind kind) {
     select_.Reset();
     select_.BindText(1, key).BindInt(2, static_cast<int>(kind));
     std::optional<std::string> value;
-    if (select_.Step()) value = select_.ColumnText(0);
+    if (select_.Step())
+        value = select_.ColumnText(0);
     select_.Reset();
     return value;
 }
@@ -40,7 +44,8 @@ std::optional<double> PrefsStore::ReadNumber(const std::string& key, Kind kind) 
     select_.Reset();
     select_.BindText(1, key).BindInt(2, static_cast<int>(kind));
     std::optional<double> value;
-    if (select_.Step()) value = select_.ColumnDouble(0);
+    if (select_.Step())
+        value = select_.ColumnDouble(0);
     select_.Reset();
     return value;
 }
@@ -71,8 +76,12 @@ std::string PrefsStore::Delete(const std::string& key) {
     return delete_.Run() ? "" : delete_.Error();
 }
 
-std::string PrefsStore::DeleteAll() { return db_.Execute("DELETE FROM prefs;"); }
+std::string PrefsStore::DeleteAll() {
+    return db_.Execute("DELETE FROM prefs;");
+}
 
-std::string PrefsStore::Checkpoint() { return db_.Execute("PRAGMA wal_checkpoint(PASSIVE);"); }
+std::string PrefsStore::Checkpoint() {
+    return db_.Execute("PRAGMA wal_checkpoint(PASSIVE);");
+}
 
 }  // namespace platform

@@ -16,7 +16,8 @@ struct SqlStatement::Impl {
     ~Impl() { sqlite3_finalize(statement); }
 
     void Check(int code) {
-        if (code != SQLITE_OK && error.empty()) error = sqlite3_errmsg(db);
+        if (code != SQLITE_OK && error.empty())
+            error = sqlite3_errmsg(db);
     }
 };
 
@@ -37,13 +38,17 @@ std::string SqlDatabase::Open(const std::string& path) {
     return "";
 }
 
-bool SqlDatabase::IsOpen() const { return impl_->db != nullptr; }
+bool SqlDatabase::IsOpen() const {
+    return impl_->db != nullptr;
+}
 
 std::string SqlDatabase::Execute(std::string_view sql) {
-    if (!impl_->db) return "database is not open";
+    if (!impl_->db)
+        return "database is not open";
     char* message = nullptr;
     std::string text(sql);
-    if (sqlite3_exec(impl_->db, text.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return "";
+    if (sqlite3_exec(impl_->db, text.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        return "";
     std::string reason = message ? message : sqlite3_errmsg(impl_->db);
     sqlite3_free(message);
     return reason;
@@ -71,15 +76,19 @@ SqlStatement::~SqlStatement() = default;
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept = default;
 SqlStatement& SqlStatement::operator=(SqlStatement&& other) noexcept = default;
 
-bool SqlStatement::IsValid() const { return impl_ && impl_->statement != nullptr; }
+bool SqlStatement::IsValid() const {
+    return impl_ && impl_->statement != nullptr;
+}
 
 SqlStatement& SqlStatement::BindInt(int index, std::int64_t value) {
-    if (IsValid()) impl_->Check(sqlite3_bind_int64(impl_->statement, index, value));
+    if (IsValid())
+        impl_->Check(sqlite3_bind_int64(impl_->statement, index, value));
     return *this;
 }
 
 SqlStatement& SqlStatement::BindDouble(int index, double value) {
-    if (IsValid()) impl_->Check(sqlite3_bind_double(impl_->statement, index, value));
+    if (IsValid())
+        impl_->Check(sqlite3_bind_double(impl_->statement, index, value));
     return *this;
 }
 
@@ -92,10 +101,13 @@ SqlStatement& SqlStatement::BindText(int index, std::string_view value) {
 }
 
 bool SqlStatement::Step() {
-    if (!IsValid() || !impl_->error.empty()) return false;
+    if (!IsValid() || !impl_->error.empty())
+        return false;
     int code = sqlite3_step(impl_->statement);
-    if (code == SQLITE_ROW) return true;
-    if (code != SQLITE_DONE) impl_->Check(code);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code != SQLITE_DONE)
+        impl_->Check(code);
     return false;
 }
 
@@ -106,13 +118,16 @@ bool SqlStatement::Run() {
 }
 
 void SqlStatement::Reset() {
-    if (!IsValid()) return;
+    if (!IsValid())
+        return;
     sqlite3_reset(impl_->statement);
     sqlite3_clear_bindings(impl_->statement);
     impl_->error.clear();
 }
 
-const std::string& SqlStatement::Error() const { return impl_->error; }
+const std::string& SqlStatement::Error() const {
+    return impl_->error;
+}
 
 bool SqlStatement::ColumnIsNull(int column) const {
     return sqlite3_column_type(impl_->statement, column) == SQLITE_NULL;

@@ -45,6 +45,21 @@ Vector2 AnchorOffset(TextAlignH h, TextAlignV v) {
     return {x, y};
 }
 
+// Round shapes that are small on screen get fewer segments: a third of the requested count
+// below 12 pixels across, two thirds below 40, never fewer than 8.
+int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& model) {
+    if (r.shape == MeshShape::Box || r.shape == MeshShape::Extrude) return r.segments;
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                  glm::length(Vector3(model[2]))});
+    const float extent = r.shape == MeshShape::Torus ? r.radius + r.tubeRadius
+                                                     : std::max(r.radius, r.height * 0.5f);
+    const float pixels = 2.0f * extent * scale / (2.0f * view.halfHeight) *
+                         static_cast<float>(view.height);
+    const int wanted = pixels < 12.0f ? r.segments / 3 : pixels < 40.0f ? r.segments * 2 / 3
+                                                                          : r.segments;
+    return std::min(r.segments, std::max(wanted, 8));
+}
+
 }  // namespace
 
 MeshPass::MeshPass()
@@ -75,11 +90,13 @@ MeshPass::MeshPass()
 
 MeshPass::~MeshPass() { glDeleteBuffers(1, &instanceBuffer_); }
 
-const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer) {
-    const std::string& key = renderer.MeshKey();
+const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer, const FrameView& view,
+                                 const Matrix4& model) {
+    const int segments = LevelOfDetail(renderer, view, model);
+    const std::string& key = renderer.MeshKey(segments);
     auto found = meshes_.find(key);
     if (found != meshes_.end()) return *found->second;
-    auto mesh = std::make_unique<GpuMesh>(MeshGenerator::Build(renderer.Params()));
+    auto mesh = std::make_unique<GpuMesh>(MeshGenerator::Build(renderer.Params(segments)));
     return *meshes_.emplace(key, std::move(mesh)).first->second;
 }
 
@@ -109,7 +126,7 @@ void MeshPass::Gather(const FrameView& view, TextureCache& textures) {
 void MeshPass::GatherMeshes(const FrameView& view, TextureCache& textures) {
     for (MeshRenderer* r : RenderList<MeshRenderer>::Items()) {
         const Matrix4 model = r->transform().localToWorldMatrix();
-        Item item{&MeshFor(*r), textures.ForPath(r->texture), Depth(view, model), 0,
+        Item item{&MeshFor(*r, view, model), textures.ForPath(r->texture), Depth(view, model), 0,
                   MakeInstance(model, r->color, r->emission, r->smoothness)};
         (r->alphaBlend || r->color.a < 1.0f ? transparent_ : opaque_).items.push_back(item);
     }

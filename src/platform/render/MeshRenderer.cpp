@@ -23,25 +23,25 @@ void MeshRenderer::OnEnable() { RenderList<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable() { RenderList<MeshRenderer>::Remove(this); }
 MeshRenderer::~MeshRenderer() { RenderList<MeshRenderer>::Remove(this); }
 
-MeshParams MeshRenderer::Params() const {
+MeshParams MeshRenderer::Params(int drawSegments) const {
     MeshParams p;
     p.shape = shape;
     p.size = size;
     p.radius = radius;
     p.height = height;
     p.tubeRadius = tubeRadius;
-    p.segments = segments;
+    p.segments = drawSegments;
     p.outline = outline;
     return p;
 }
 
-const std::string& MeshRenderer::MeshKey() const {
+const std::string& MeshRenderer::MeshKey(int drawSegments) const {
     const bool same = !key_.empty() && keyParams_.shape == shape && keyParams_.size == size &&
                       keyParams_.radius == radius && keyParams_.height == height &&
-                      keyParams_.tubeRadius == tubeRadius && keyParams_.segments == segments &&
+                      keyParams_.tubeRadius == tubeRadius && keyParams_.segments == drawSegments &&
                       keyParams_.outline == outline;
     if (!same) {
-        keyParams_ = Params();
+        keyParams_ = Params(drawSegments);
         key_ = keyParams_.Key();
     }
     return key_;

@@ -32,9 +32,11 @@ public:
     void OnDisable() override;
     ~MeshRenderer() override;
 
-    MeshParams Params() const;
-    // The mesh cache key of the current parameters (rebuilt only when they change).
-    const std::string& MeshKey() const;
+    // The current mesh parameters with `drawSegments` segments around round shapes (the
+    // renderer uses fewer than `segments` for objects that are small on screen).
+    MeshParams Params(int drawSegments) const;
+    // The mesh cache key of Params(drawSegments), rebuilt only when the parameters change.
+    const std::string& MeshKey(int drawSegments) const;
 
 private:
     mutable MeshParams keyParams_;

@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/DrawList2D.h"
@@ -27,6 +29,7 @@
 
 namespace platform {
 namespace {
+struct Prof { const char* n; std::chrono::steady_clock::time_point t=std::chrono::steady_clock::now(); ~Prof(){ if(!getenv("PROF")) return; glFinish(); fprintf(stderr,"%s %.2f\n", n, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count()); } };
 
 constexpr int kSweepInterval = 120;  // frames between drops of unused image textures
 
@@ -89,6 +92,21 @@ SceneLighting GatherLights(const Light*& shadowCaster) {
     return lighting;
 }
 
+bool SoftwareRenderer(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software"}) {
+        if (renderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+RenderOptions Resolve(RenderOptions options, bool software) {
+    if (options.msaaSamples == RenderOptions::kAuto) options.msaaSamples = software ? 0 : 4;
+    if (options.shadowMapSize == RenderOptions::kAuto) {
+        options.shadowMapSize = software ? 1024 : 2048;
+    }
+    return options;
+}
+
 const BlurEffect* ActiveBlur(const Camera& camera) {
     const BlurEffect* blur = camera.GetComponent<BlurEffect>();
     return blur && blur->isActiveAndEnabled() ? blur : nullptr;
@@ -108,8 +126,10 @@ struct RenderSystem::Passes {
     std::unique_ptr<RenderTarget> final;     // the finished frame
 };
 
-RenderSystem::RenderSystem(Window& window, RenderOptions options)
-    : window_(window), options_(options) {
+RenderSystem::RenderSystem(Window& window, RenderOptions options) : window_(window) {
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = SoftwareRenderer(renderer);
+    options_ = Resolve(options, software);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         Log::Warning("RenderSystem() - PNG loading unavailable: {}", IMG_GetError());
     }
@@ -117,8 +137,9 @@ RenderSystem::RenderSystem(Window& window, RenderOptions options)
     if (options_.shadowMapSize > 0) {
         passes_->shadowMap = std::make_unique<ShadowMap>(options_.shadowMapSize);
     }
-    Log::Info("RenderSystem() - {} ({})", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    Log::Info("RenderSystem() - {} ({}){}, anti-aliasing x{}, shadow map {}", renderer,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              software ? " software" : "", options_.msaaSamples, options_.shadowMapSize);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -167,7 +188,7 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
     const FrameView view = MakeView(camera, width, height);
     const Light* shadowCaster = nullptr;
     SceneLighting lighting = GatherLights(shadowCaster);
-    p.meshes.Gather(view, p.textures);
+    { Prof a{"gather"}; p.meshes.Gather(view, p.textures); }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -181,7 +202,7 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glDisable(GL_CULL_FACE);
-        p.meshes.DrawShadowCasters(lighting);
+        Prof a{"shadow"}; p.meshes.DrawShadowCasters(lighting);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
     }
@@ -194,22 +215,22 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
     glClearBufferfv(GL_COLOR, 1, clearGlow);
     glClear(GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
-    p.meshes.DrawOpaque(view, lighting);
+    { Prof a{"opaque"}; p.meshes.DrawOpaque(view, lighting); }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     p.meshes.DrawTransparent(view, lighting);
-    p.particles.Draw(view, p.textures);
+    { Prof a{"particles"}; p.particles.Draw(view, p.textures); }
     glDisable(GL_DEPTH_TEST);
-    p.meshes.DrawTexts(view, lighting);
+    { Prof a{"texts"}; p.meshes.DrawTexts(view, lighting); }
     glDepthMask(GL_TRUE);
 
     const RenderTarget& sceneImage = p.resolved ? *p.resolved : *p.scene;
     if (p.resolved) p.scene->ResolveInto(*p.resolved);
     p.final->Bind();
-    p.post.Composite(sceneImage.color(0), sceneImage.color(1), width, height,
+    Prof b{"post"}; p.post.Composite(sceneImage.color(0), sceneImage.color(1), width, height,
                      lighting.glowStrength);
     if (const BlurEffect* blur = ActiveBlur(camera)) p.post.Blur(*p.final, *blur);
 

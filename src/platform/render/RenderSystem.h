@@ -10,9 +10,12 @@ namespace platform {
 
 class Window;
 
+// Quality settings; kAuto picks by the GL renderer: full quality on a GPU, a lighter
+// setting on a software rasteriser (Mesa llvmpipe) so it keeps its frame rate.
 struct RenderOptions {
-    int msaaSamples = 4;       // anti-aliasing samples of the 3D scene (0 or 1: off)
-    int shadowMapSize = 2048;  // texels along each side (0: no shadows)
+    static constexpr int kAuto = -1;
+    int msaaSamples = kAuto;    // anti-aliasing samples of the 3D scene (0 or 1: off); GPU 4, software 0
+    int shadowMapSize = kAuto;  // texels along each side (0: no shadows); GPU 2048, software 1024
 };
 
 // What the last frame cost.

@@ -33,8 +33,9 @@ protected:
 TEST_F(HttpClientTest, GetDeliversTheBodyOnlyFromPoll) {
     server.Answer("GET", "/thing", {200, R"({"a":1})"});
     std::optional<HttpResponse> result;
-    client.Send({HttpRequest::Method::Get, server.Url("/thing"), {{"Authorization", "Token k"}}, ""},
-                [&](const HttpResponse& r) { result = r; });
+    client.Send(
+        {HttpRequest::Method::Get, server.Url("/thing"), {{"Authorization", "Token k"}}, ""},
+        [&](const HttpResponse& r) { result = r; });
     EXPECT_FALSE(result.has_value()) << "the callback must wait for Poll";
     EXPECT_EQ(client.PendingCount(), 1u);
 
@@ -51,9 +52,12 @@ TEST_F(HttpClientTest, GetDeliversTheBodyOnlyFromPoll) {
 
 TEST_F(HttpClientTest, PostSendsTheRawBodyOrNoneAtAll) {
     server.Answer("POST", "/p", {200, "ok"});
-    Exchange({HttpRequest::Method::Post, server.Url("/p"), {{"Content-Type", "application/json"}},
+    Exchange({HttpRequest::Method::Post,
+              server.Url("/p"),
+              {{"Content-Type", "application/json"}},
               "{\"x\":\"\xE3\x81\x82\"}"});
-    Exchange({HttpRequest::Method::Post, server.Url("/p"), {{"Content-Type", "application/json"}}, ""});
+    Exchange(
+        {HttpRequest::Method::Post, server.Url("/p"), {{"Content-Type", "application/json"}}, ""});
 
     auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 2u);
@@ -69,8 +73,9 @@ TEST_F(HttpClientTest, ErrorStatusFailsWithTheStatusLine) {
         int status;
         const char* error;
     };
-    for (Case c : {Case{401, "HTTP/1.1 401 Unauthorized"}, Case{500, "HTTP/1.1 500 Internal Server Error"},
-                   Case{404, "HTTP/1.1 404 Not Found"}}) {
+    for (Case c :
+         {Case{401, "HTTP/1.1 401 Unauthorized"}, Case{500, "HTTP/1.1 500 Internal Server Error"},
+          Case{404, "HTTP/1.1 404 Not Found"}}) {
         server.Answer("GET", "/e", {c.status, R"({"client_api_key":"secret"})"});
         HttpResponse r = Exchange({HttpRequest::Method::Get, server.Url("/e"), {}, ""});
         EXPECT_EQ(r.error, c.error);
@@ -97,8 +102,9 @@ TEST_F(HttpClientTest, HungServerEndsInATimeout) {
 }
 
 TEST_F(HttpClientTest, NetworkFailuresAreReportedAsErrors) {
-    for (const std::string& url : {std::string("https://127.0.0.1:1/closed"),
-                                  std::string("http://127.0.0.1:1/plain"), std::string("not a url")}) {
+    for (const std::string& url :
+         {std::string("https://127.0.0.1:1/closed"), std::string("http://127.0.0.1:1/plain"),
+          std::string("not a url")}) {
         HttpResponse r = Exchange({HttpRequest::Method::Get, url, {}, ""});
         EXPECT_NE(r.error, "") << url;
         EXPECT_EQ(r.status, 0) << url;
@@ -111,13 +117,13 @@ TEST_F(HttpClientTest, RequestsRunTogetherAndFinishInCompletionOrder) {
     std::vector<std::string> order;
     client.Send({HttpRequest::Method::Get, server.Url("/slow"), {}, ""},
                 [&](const HttpResponse& r) { order.push_back(r.body); });
-    client.Send({HttpRequest::Method::Get, server.Url("/fast"), {}, ""},
-                [&](const HttpResponse& r) {
-                    order.push_back(r.body);
-                    // A callback may start the next request.
-                    client.Send({HttpRequest::Method::Get, server.Url("/fast"), {}, ""},
-                                [&](const HttpResponse& again) { order.push_back("again " + again.body); });
-                });
+    client.Send(
+        {HttpRequest::Method::Get, server.Url("/fast"), {}, ""}, [&](const HttpResponse& r) {
+            order.push_back(r.body);
+            // A callback may start the next request.
+            client.Send({HttpRequest::Method::Get, server.Url("/fast"), {}, ""},
+                        [&](const HttpResponse& again) { order.push_back("again " + again.body); });
+        });
     ASSERT_TRUE(PollUntil(client, [&] { return order.size() == 3; }));
     EXPECT_EQ(order[0], "fast");
     EXPECT_EQ(order[2], "slow");

@@ -52,9 +52,9 @@ TEST(JsonRecordTest, ReadsDeclaredKeysAndDefaultsTheRest) {
 }
 
 TEST(JsonRecordTest, TextThatDoesNotFitFailsAndKeepsTheRecord) {
-    for (const char* text : {"", "not json", "[1,2]", "\"text\"", R"({"id":"7"})", R"({"id":1.5})",
-                             R"({"id":2147483648})", R"({"flag":1})", R"({"stamp":3})",
-                             R"({"id":1)"}) {
+    for (const char* text :
+         {"", "not json", "[1,2]", "\"text\"", R"({"id":"7"})", R"({"id":1.5})",
+          R"({"id":2147483648})", R"({"flag":1})", R"({"stamp":3})", R"({"id":1)"}) {
         Item item{5, "kept", true};
         EXPECT_NE(JsonRecord::Parse(text, item), "") << text;
         EXPECT_EQ(item.id, 5) << text;
@@ -64,7 +64,8 @@ TEST(JsonRecordTest, TextThatDoesNotFitFailsAndKeepsTheRecord) {
 
 TEST(JsonRecordTest, NestedArraysOfRecords) {
     Holder holder;
-    ASSERT_EQ(JsonRecord::Parse(R"({"items":[{"id":1},{"id":2,"flag":true}],"name":"n"})", holder), "");
+    ASSERT_EQ(JsonRecord::Parse(R"({"items":[{"id":1},{"id":2,"flag":true}],"name":"n"})", holder),
+              "");
     ASSERT_EQ(holder.items.size(), 2u);
     EXPECT_EQ(holder.items[1].id, 2);
     EXPECT_TRUE(holder.items[1].flag);

@@ -14,7 +14,8 @@ namespace testing_support {
 
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pinball-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
@@ -25,7 +26,8 @@ TempDir::~TempDir() {
 
 TestCertificate::TestCertificate() {
     std::string error = pointsd::TlsCredentials::Generate(certPath, keyPath);
-    if (!error.empty()) throw std::runtime_error(error);
+    if (!error.empty())
+        throw std::runtime_error(error);
 }
 
 bool TestHttpsServer::Seen::HasHeader(const std::string& key) const {
@@ -51,10 +53,12 @@ struct TestHttpsServer::Impl {
         {
             std::lock_guard lock(mutex);
             Seen request{req.method, req.path, req.body, {}};
-            for (const auto& [key, value] : req.headers) request.headers.emplace(key, value);
+            for (const auto& [key, value] : req.headers)
+                request.headers.emplace(key, value);
             seen.push_back(std::move(request));
             auto found = replies.find(req.method + " " + req.path);
-            if (found != replies.end()) reply = found->second;
+            if (found != replies.end())
+                reply = found->second;
         }
         std::this_thread::sleep_for(reply.delay);
         res.status = reply.status;
@@ -69,7 +73,8 @@ TestHttpsServer::TestHttpsServer() : impl_(std::make_unique<Impl>()) {
     impl_->server.Get(".*", handler);
     impl_->server.Post(".*", handler);
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
-    if (impl_->port <= 0) throw std::runtime_error("cannot bind the test server");
+    if (impl_->port <= 0)
+        throw std::runtime_error("cannot bind the test server");
     impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!impl_->server.is_running() && std::chrono::steady_clock::now() < deadline) {
@@ -86,7 +91,9 @@ std::string TestHttpsServer::Url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(impl_->port) + path;
 }
 
-const std::string& TestHttpsServer::CaFile() const { return impl_->certificate.certPath; }
+const std::string& TestHttpsServer::CaFile() const {
+    return impl_->certificate.certPath;
+}
 
 void TestHttpsServer::Answer(const std::string& method, const std::string& path, Canned reply) {
     std::lock_guard lock(impl_->mutex);
@@ -101,7 +108,8 @@ std::vector<TestHttpsServer::Seen> TestHttpsServer::Requests() const {
 bool PollUntil(platform::HttpClient& client, const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         client.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -32,6 +32,19 @@ TEST_F(ContactTest, BallLyingOnBoxReportsOneContactOnEachSide) {
     EXPECT_NEAR(ballLog->last.contacts[0].point.y, 0.0f, 0.1f);
 }
 
+TEST_F(ContactTest, BallRollingAlongAFloorStaysOneContact) {
+    physics.SetGravity({0.0f, -30.0f, 0.0f});
+    GameObject* floor = MakeBox({0, -0.5f, 0}, {400, 1, 400});
+    GameObject* ball = MakeBall({0, 1.0f, 0});
+    auto* floorLog = floor->AddComponent<ContactRecorder>();
+    ball->GetComponent<Rigidbody>()->SetVelocity({30, 0, 20});
+
+    Seconds(3.0f);
+
+    EXPECT_EQ(floorLog->collisions, 1);
+    EXPECT_GT(ball->transform().position().x, 50.0f);
+}
+
 TEST_F(ContactTest, RelativeVelocityIsTheImpactVelocity) {
     GameObject* wall = MakeBox({0, 0, 5}, {20, 20, 1});
     GameObject* ball = MakeBall({0, 0, 0});

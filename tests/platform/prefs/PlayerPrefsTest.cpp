@@ -64,7 +64,8 @@ TEST_F(PlayerPrefsTest, EveryWriteSurvivesAProcessThatDiesWithoutSaving) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (!PlayerPrefs::Open(file).empty()) _exit(2);
+        if (!PlayerPrefs::Open(file).empty())
+            _exit(2);
         PlayerPrefs::SetInt("score", 1234);
         PlayerPrefs::SetString("option", "off");
         _exit(0);  // no Save, no destructors

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "game/GameComponents.h"
+#include "game/IngameManager.h"
+#include "game/Util.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiSystem.h"
+#include "playfield/Ball.h"
+#include "playfield/BallControl.h"
+#include "playfield/Flipper.h"
+#include "playfield/PinballBoard.h"
+#include "playfield/RegisterPlayfieldComponents.h"
+#include "ui/UiGameComponents.h"
+
+using platform::Vector2;
+using platform::Vector3;
+using STATE = IngameState::STATE;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The real "Ingame" scene, headless, with physics, input and the interface's touch handling.
+class IngameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::OpenInMemory();
+        Util::SetEncryptBase();
+        platform::Random::InitState(3);
+        platform::Screen::SetSize(540, 960);
+        RegisterGameComponents();
+        RegisterPlayfieldComponents();
+        RegisterUiGameComponents();
+        platform::RegisterPhysicsComponents();
+        platform::RegisterRenderComponents();
+        platform::RegisterUiComponents();
+        engine.AddSystem(&input);
+        engine.AddSystem(&ui);
+        physics.Install(engine);
+        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
+        manager = IngameManager::Instance();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override {
+        engine.RemoveSystem(&ui);
+        engine.RemoveSystem(&input);
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
+            engine.Frame(kFrame);
+    }
+    STATE State() const { return manager->StateCtrl->CurrState(); }
+    const std::vector<platform::Ref<Ball>>& Balls() const {
+        return manager->BallCtrl->CurrentBallList();
+    }
+    // A finger down and up on the middle of the screen: the full-screen start button.
+    void TapStart() {
+        const Vector2 middle(270.0f, 480.0f);
+        input.InjectTouch(40, middle, true);
+        Seconds(0.1f);
+        input.InjectTouch(40, middle, false);
+        Seconds(0.1f);
+    }
+
+    platform::Engine engine;
+    platform::InputSystem input;
+    platform::UiSystem ui;
+    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
+    IngameManager* manager = nullptr;
+};
+
+TEST_F(IngameSceneTest, StartLaunchDrainLoseALifeCountAndPlayTheNextBall) {
+    Seconds(0.1f);
+    ASSERT_EQ(State(), STATE::READY);
+    ASSERT_NE(manager->CurrBoard(), nullptr);
+    Seconds(0.6f);
+    TapStart();
+    ASSERT_EQ(State(), STATE::PLAY);
+    ASSERT_EQ(Balls().size(), 1u);
+    Ball* ball = Balls().front().get();
+    // Launched up the table: the ball climbs before the slope brings it back.
+    Seconds(0.3f);
+    EXPECT_GT(ball->transform().position().z, 0.0f);
+    EXPECT_LT(ball->transform().position().y, 3.0f);
+    const int firstNumber = ball->Number();
+
+    // Nobody plays the flippers: the ball drains on its own.
+    for (int i = 0; i < 60 * 30 && State() == STATE::PLAY; ++i)
+        engine.Frame(kFrame);
+    ASSERT_EQ(State(), STATE::CONTINUE_WAIT);
+    EXPECT_TRUE(Balls().empty());
+    Seconds(2.5f);
+    EXPECT_EQ(State(), STATE::CONTINUE_WAIT);
+    Seconds(0.7f);
+    ASSERT_EQ(State(), STATE::PLAY);
+    ASSERT_EQ(Balls().size(), 1u);
+    EXPECT_EQ(Balls().front()->Number(), firstNumber + 1);
+    EXPECT_TRUE(Balls().front()->gameObject().activeInHierarchy());
+}
+
+TEST_F(IngameSceneTest, HeldFlipperSwingsUpAndTheStartBallStaysOnTheTable) {
+    Seconds(0.7f);
+    TapStart();
+    input.PressVirtual(platform::ScreenSide::Left, true);
+    Seconds(0.3f);
+    auto* left = manager->CurrBoard()->LeftFlipper.get();
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->Activated());
+    // The bat's tip end has swung up the table.
+    const Vector3 tip = left->transform().TransformPoint(Vector3(7.0f, 0.0f, 0.0f));
+    EXPECT_GT(tip.z, 3.0f);
+    input.PressVirtual(platform::ScreenSide::Left, false);
+    Seconds(0.3f);
+    EXPECT_FALSE(left->Activated());
+    const Vector3 rest = left->transform().TransformPoint(Vector3(7.0f, 0.0f, 0.0f));
+    EXPECT_LT(rest.z, 0.0f);
+    for (const auto& ball : Balls()) {
+        const Vector3 p = ball->transform().position();
+        EXPECT_GT(p.x, -28.0f);
+        EXPECT_LT(p.x, 28.0f);
+        EXPECT_GT(p.y, -1.0f);
+    }
+}
+
+}  // namespace

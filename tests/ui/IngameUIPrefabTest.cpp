@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/GameComponents.h"
+#include "game/IngameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/device/Device.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiComponents.h"
+#include "playfield/RegisterPlayfieldComponents.h"
+#include "ui/IngameUIManager.h"
+#include "ui/UiGameComponents.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The two game scenes reduced to the manager and the real interface prefab, in a scratch assets
+// folder that links the real prefabs and pictures.
+class IngameUIPrefabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameComponents();
+        RegisterPlayfieldComponents();
+        platform::RegisterUiComponents();
+        platform::RegisterRenderComponents();
+        RegisterUiGameComponents();
+        platform::PlayerPrefs::OpenInMemory();
+        platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
+        realAssets = platform::Paths::Assets();
+        scratch = fs::temp_directory_path() / "ingameui-prefab-test";
+        fs::remove_all(scratch);
+        fs::create_directories(scratch / "scenes");
+        for (const char* linked : {"scenes/prefabs", "ui", "config"}) {
+            fs::create_directory_symlink(fs::absolute(fs::path(realAssets) / linked),
+                                         scratch / linked);
+        }
+        for (const char* name : {"Ingame", "Minigame"}) {
+            std::ofstream(scratch / "scenes" / (std::string(name) + ".json")) << kScene;
+        }
+        platform::Paths::SetAssets(scratch.string());
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::Paths::SetAssets(realAssets);
+        platform::Device::SetLanguageOverride(std::nullopt);
+        fs::remove_all(scratch);
+    }
+    IngameUIManager* Load(const std::string& scene) {
+        if (!engine) engine = std::make_unique<platform::Engine>();
+        const std::string error = engine->LoadSceneNow(scene);
+        EXPECT_EQ(error, "");
+        return IngameManager::Instance() ? IngameManager::Instance()->UIManager.get() : nullptr;
+    }
+
+    static constexpr const char* kScene = R"({"objects": [
+        {"name": "IngameManager", "components": [
+            {"type": "IngameManager", "UIManager": "/IngameUI#IngameUIManager",
+             "StateCtrl": "/IngameManager#IngameState", "BallCtrl": "/IngameManager#BallControl"},
+            {"type": "IngameState"}, {"type": "BallControl"}]},
+        {"prefab": "IngameUI"}]})";
+
+    std::string realAssets;
+    fs::path scratch;
+    std::unique_ptr<platform::Engine> engine;
+};
+
+TEST_F(IngameUIPrefabTest, MainGameInterfaceIsComplete) {
+    IngameUIManager* ui = Load("Ingame");
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->gameObject().name, "IngameUI");
+    EXPECT_GE(ui->ScoreObjPool.size(), 10u);
+    for (const auto& text : ui->ScoreObjPool) EXPECT_TRUE(text);
+    EXPECT_GE(ui->LifeIcon.size(), 6u);
+    EXPECT_EQ(ui->OPSoundIcon.size(), 2u);
+    EXPECT_EQ(ui->OPVibeIcon.size(), 2u);
+    EXPECT_TRUE(ui->ScoreText && ui->GameOverPanel && ui->ContinueBtn && ui->HighScore &&
+                ui->MyScore && ui->InHighScoreText && ui->CountingText && ui->StartGuide &&
+                ui->ReadyObj && ui->ReadyBottomObj && ui->TitleImage && ui->OPSoundBtn &&
+                ui->OPVibeBtn && ui->OPIcon && ui->OPBackBtn && ui->BoardScoreObj);
+    EXPECT_EQ(ui->ModeSwapText->text, "MINI\nGAME");
+    EXPECT_EQ(ui->GameoverText->text, "GAME OVER");
+
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_TRUE(ui->ReadyObj->activeInHierarchy());
+    EXPECT_FALSE(ui->GameOverPanel->activeSelf());
+    for (const auto& object : ui->ZubekaObj) EXPECT_FALSE(object->activeSelf());
+}
+
+TEST_F(IngameUIPrefabTest, StartButtonCoversTheScreenAndCallsPlayGame) {
+    IngameUIManager* ui = Load("Ingame");
+    ASSERT_NE(ui, nullptr);
+    auto* start = ui->ReadyObj->transform().Find("StartButton")->gameObject().GetComponent<platform::Button>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->call.method, "PlayGame");
+    for (int i = 0; i < 40; ++i) engine->Frame(1.0f / 60.0f);
+    start->Click();
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(ui->ReadyObj->activeSelf());
+    EXPECT_NE(IngameManager::Instance()->StateCtrl->CurrState(), IngameState::STATE::READY);
+}
+
+TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
+    IngameUIManager* ui = Load("Ingame");
+    ASSERT_NE(ui, nullptr);
+    ui->GotoMiniGame();
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine->ActiveSceneName(), "Minigame");
+    ui = IngameManager::Instance()->UIManager.get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->ModeSwapText->text, "MAIN\nGAME");
+    ui->GotoMainGame();
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine->ActiveSceneName(), "Ingame");
+}
+
+TEST_F(IngameUIPrefabTest, MissingSceneKeepsTheGameRunning) {
+    IngameUIManager* ui = Load("Ingame");
+    ASSERT_NE(ui, nullptr);
+    fs::remove(scratch / "scenes" / "Minigame.json");
+    ui->GotoMiniGame();
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine->ActiveSceneName(), "Ingame");
+    EXPECT_EQ(engine->FatalError(), "");
+}
+
+}  // namespace
