@@ -2,8 +2,10 @@
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
 // second and latency percentiles. Bounded in requests per client and in wall time.
 //
-//   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--server-cpus 0,1]
+//   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0] [--server-cpus 0,1]
 //
+// --rate paces the clients to that many requests per second in total (0: as fast as they can);
+// a paced request's latency counts from when it was due, so a server that falls behind shows it.
 // --server-cpus pins the in-process server to those CPUs and the clients to the others.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -32,6 +34,7 @@ struct LoadSettings {
     int clients = 50;
     int requestsPerClient = 400;
     double seconds = 60.0;
+    double rate = 0.0;
     std::vector<int> serverCpus;
 };
 
@@ -105,8 +108,9 @@ struct ClientResult {
     int errors = 0;
 };
 
-ClientResult RunClient(int port, const std::string& cert, int requests, Clock::time_point deadline,
-                       std::latch& ready) {
+ClientResult RunClient(int index, int port, const std::string& cert, const LoadSettings& settings,
+                       Clock::time_point deadline, std::latch& ready) {
+    const int requests = settings.requestsPerClient;
     ClientResult result;
     httplib::SSLClient client("127.0.0.1", port);
     client.set_ca_cert_path(cert.c_str());
@@ -126,8 +130,15 @@ ClientResult RunClient(int port, const std::string& cert, int requests, Clock::t
     // Every client starts the timed part together.
     ready.arrive_and_wait();
     result.latenciesMs.reserve(static_cast<size_t>(requests));
+    const auto begin = Clock::now();
+    const std::chrono::duration<double> interval(
+        settings.rate > 0 ? settings.clients / settings.rate : 0.0);
     for (int i = 0; i < requests && Clock::now() < deadline; ++i) {
-        auto start = Clock::now();
+        // Paced clients are spread evenly over the interval instead of firing together.
+        double slot = i + static_cast<double>(index) / settings.clients;
+        auto due = begin + std::chrono::duration_cast<Clock::duration>(interval * slot);
+        std::this_thread::sleep_until(due);
+        auto start = settings.rate > 0 ? due : Clock::now();
         httplib::Result answer = i % 2 == 0
                                      ? client.Post("/client-api/pinball/addAchievement/", auth,
                                                    i % 4 == 0 ? R"({"achievement_master_id":1000})"
@@ -170,8 +181,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         Clock::time_point start;
         for (int c = 0; c < settings.clients; ++c) {
             threads.emplace_back([&, c] {
-                results[static_cast<size_t>(c)] = RunClient(
-                    server.Port(), server.Cert(), settings.requestsPerClient, deadline, ready);
+                results[static_cast<size_t>(c)] =
+                    RunClient(c, server.Port(), server.Cert(), settings, deadline, ready);
             });
         }
         ready.arrive_and_wait();
@@ -212,6 +223,8 @@ void ParseOwnOptions(int& argc, char** argv) {
             settings.requestsPerClient = std::max(1, std::stoi(argv[++i]));
         } else if (arg == "--seconds" && hasValue) {
             settings.seconds = std::stod(argv[++i]);
+        } else if (arg == "--rate" && hasValue) {
+            settings.rate = std::stod(argv[++i]);
         } else if (arg == "--server-cpus" && hasValue) {
             settings.serverCpus = ParseCpus(argv[++i]);
         } else {

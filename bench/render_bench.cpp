@@ -1,6 +1,8 @@
 // Frame cost of a busy table on the software renderer: 500 meshes, 200 particles and 30
 // world texts, at the phone's full resolution and at half of it. Reports frames per second
-// (GPU work included) and the CPU milliseconds Render() spends submitting.
+// (GPU work included), the CPU milliseconds the render thread spends in Render() (with a
+// software rasteriser this includes the driver's vertex work) and, of those, the milliseconds
+// spent collecting and packing the instances.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,14 +48,17 @@ void BuildTable(Engine& engine) {
         mesh->radius = 0.8f;
         mesh->height = 1.5f;
         mesh->tubeRadius = 0.25f;
-        mesh->transform().SetPosition(
-            {-27.0f + static_cast<float>(i % 20) * 2.8f, 0.8f, -10.0f + static_cast<float>(i / 20) * 4.4f});
-        mesh->color = {0.4f + 0.1f * static_cast<float>(i % 6), 0.5f, 0.9f - 0.1f * static_cast<float>(i % 7), 1.0f};
-        if (i % 5 == 0) mesh->emission = {1.5f, 0.8f, 0.2f, 1.0f};
+        mesh->transform().SetPosition({-27.0f + static_cast<float>(i % 20) * 2.8f, 0.8f,
+                                       -10.0f + static_cast<float>(i / 20) * 4.4f});
+        mesh->color = {0.4f + 0.1f * static_cast<float>(i % 6), 0.5f,
+                       0.9f - 0.1f * static_cast<float>(i % 7), 1.0f};
+        if (i % 5 == 0)
+            mesh->emission = {1.5f, 0.8f, 0.2f, 1.0f};
     }
     for (int i = 0; i < 8; ++i) {
         GameObject* lamp = engine.CreateObject("Lamp");
-        lamp->transform().SetPosition({-20.0f + static_cast<float>(i) * 6.0f, 3.0f, static_cast<float>(i) * 11.0f});
+        lamp->transform().SetPosition(
+            {-20.0f + static_cast<float>(i) * 6.0f, 3.0f, static_cast<float>(i) * 11.0f});
         auto* light = lamp->AddComponent<Light>();
         light->type = LightType::Point;
         light->range = 15.0f;
@@ -61,7 +66,8 @@ void BuildTable(Engine& engine) {
     }
     for (int i = 0; i < 10; ++i) {
         GameObject* fx = engine.CreateObject("Sparks");
-        fx->transform().SetPosition({-20.0f + static_cast<float>(i) * 4.5f, 1.0f, static_cast<float>(i) * 9.0f});
+        fx->transform().SetPosition(
+            {-20.0f + static_cast<float>(i) * 4.5f, 1.0f, static_cast<float>(i) * 9.0f});
         fx->transform().SetEulerAngles({-90.0f, 0.0f, 0.0f});
         auto* ps = fx->AddComponent<ParticleSystem>();
         ps->maxParticles = 20;
@@ -71,7 +77,8 @@ void BuildTable(Engine& engine) {
     }
     for (int i = 0; i < 30; ++i) {
         GameObject* pop = engine.CreateObject("Score");
-        pop->transform().SetPosition({-24.0f + static_cast<float>(i % 6) * 9.0f, 4.0f, static_cast<float>(i / 6) * 18.0f});
+        pop->transform().SetPosition(
+            {-24.0f + static_cast<float>(i % 6) * 9.0f, 4.0f, static_cast<float>(i / 6) * 18.0f});
         auto* text = pop->AddComponent<TextMesh>();
         text->text = "+" + std::to_string((i + 1) * 100);
         text->outlineWidth = 2;
@@ -90,17 +97,21 @@ void BM_RenderBusyTable(benchmark::State& state) {
         Engine engine;
         engine.AddSystem(renderer.get());
         BuildTable(engine);
-        for (int i = 0; i < 3; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < 3; ++i)
+            engine.Frame(kFrame);
         renderer->Finish();
         double submit = 0.0;
+        double prepare = 0.0;
         for (auto _ : state) {
             engine.Frame(kFrame);
             renderer->Finish();
             submit += renderer->stats().submitMilliseconds;
+            prepare += renderer->stats().prepareMilliseconds;
         }
         const double frames = static_cast<double>(state.iterations());
         state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
         state.counters["submit_ms"] = submit / frames;
+        state.counters["prepare_ms"] = prepare / frames;
         state.counters["draws"] = renderer->stats().drawCalls;
         state.counters["meshes"] = renderer->stats().meshInstances;
         state.counters["particles"] = renderer->stats().particles;
@@ -110,7 +121,6 @@ void BM_RenderBusyTable(benchmark::State& state) {
 // Arguments: width, height, anti-aliasing samples, shadow map size (-1: the renderer's
 // automatic choice for the GL driver).
 BENCHMARK(BM_RenderBusyTable)
-    ->Args({54, 96, -1, -1})
     ->Args({1080, 1920, -1, -1})
     ->Args({540, 960, -1, -1})
     ->Args({540, 960, 4, 2048})

@@ -20,18 +20,23 @@ void FPSDiplay::VisitFields(platform::FieldVisitor& v) {
     v.Field("Color", Color);
 }
 
-void FPSDiplay::Start() { lastReading = platform::Time::timeSinceLevelLoad(); }
+void FPSDiplay::Start() {
+    lastReading = platform::Time::timeSinceLevelLoad();
+}
 
 void FPSDiplay::Update() {
     ++frames;
     const double now = platform::Time::timeSinceLevelLoad();
-    if (now - lastReading <= kReadingInterval) return;
+    if (now - lastReading <= kReadingInterval)
+        return;
     shown = frames;
     frames = 0;
     lastReading = now;
 }
 
-std::string FPSDiplay::Label() const { return std::to_string(shown) + " FPS"; }
+std::string FPSDiplay::Label() const {
+    return std::to_string(shown) + " FPS";
+}
 
 // The text keeps its own size inside the rectangle and is shrunk only when it would not fit.
 void FPSDiplay::LateUpdate() {
@@ -41,7 +46,8 @@ void FPSDiplay::LateUpdate() {
     style.color = Color;
     style.alignH = platform::TextAlignH::Left;
     platform::ImagePtr image = platform::TextRasterizer::Render(style, Label());
-    const platform::Vector2 size(static_cast<float>(image->width), static_cast<float>(image->height));
+    const platform::Vector2 size(static_cast<float>(image->width),
+                                 static_cast<float>(image->height));
     const float fit = std::min({1.0f, kLabelSize.x / size.x, kLabelSize.y / size.y});
     platform::Quad2D quad;
     quad.min = kLabelOrigin;

@@ -12,9 +12,13 @@ const platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const platform::Color kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
-void StartUp::VisitFields(platform::FieldVisitor& v) { v.Field("Logo", Logo); }
+void StartUp::VisitFields(platform::FieldVisitor& v) {
+    v.Field("Logo", Logo);
+}
 
-void StartUp::Awake() { platform::Time::SetTargetFrameRate(kFrameRate); }
+void StartUp::Awake() {
+    platform::Time::SetTargetFrameRate(kFrameRate);
+}
 
 void StartUp::Start() {
     Util::SetEncryptBase();
@@ -24,7 +28,8 @@ void StartUp::Start() {
 platform::Sequence StartUp::Fade() {
     co_await platform::WaitSeconds{kLogoHold};
     for (float t = 0.0f; t < 1.0f; t += platform::Time::deltaTime()) {
-        if (Logo) Logo->color = glm::mix(kWhite, kBlack, t);
+        if (Logo)
+            Logo->color = glm::mix(kWhite, kBlack, t);
         co_await platform::NextFrame{};
     }
     platform::LoadScene("Ingame");

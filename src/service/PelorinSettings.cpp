@@ -4,10 +4,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "service/CredentialMask.h"
 #include "service/PelorinNetClient.h"
 #include "service/ServiceConfig.h"
-#include "service/SystemLanguage.h"
 
 using platform::Log;
 
@@ -36,7 +36,8 @@ PelorinSettings* PelorinSettings::Instance() {
 }
 
 std::string PelorinSettings::GetGameName() const {
-    return SystemLanguage::IsJapanese() ? gameNameJp : gameNameEn;
+    return platform::Device::systemLanguage() == platform::SystemLanguage::Japanese ? gameNameJp
+                                                                                    : gameNameEn;
 }
 
 const std::string& PelorinSettings::GetPelorinMarketUrl() const {

@@ -6,6 +6,7 @@
 
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
+#include "game/SoundManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -33,12 +34,12 @@ constexpr int kCountFrom = 3;
 constexpr int kFinishedGameAchievement = 1000;
 constexpr int kVideoAchievement = 1001;
 const platform::Vector3 kPopupEuler{50.0f, 0.0f, 0.0f};
-const std::string kSoundOption = "Sound_Option";
-const std::string kVibrationOption = "Vibration_Option";
 const std::string kMainScene = "Ingame";
 const std::string kMiniScene = "Minigame";
 
-IngameManager* Manager() { return IngameManager::Instance(); }
+IngameManager* Manager() {
+    return IngameManager::Instance();
+}
 
 bool SystemIsJapanese() {
     return platform::Device::systemLanguage() == platform::SystemLanguage::Japanese;
@@ -51,30 +52,37 @@ bool InMinigame() {
 
 void ChangeState(IngameState::STATE state) {
     IngameManager* manager = Manager();
-    if (manager && manager->StateCtrl) manager->StateCtrl->ChangeState(state);
+    if (manager && manager->StateCtrl)
+        manager->StateCtrl->ChangeState(state);
 }
 
 void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
+    if (object)
+        object->SetActive(active);
 }
 
 template <typename T>
 void SetParentActive(const platform::Ref<T>& child, bool active) {
-    if (!child) return;
+    if (!child)
+        return;
     if (platform::Transform* parent = child->transform().parent()) {
         parent->gameObject().SetActive(active);
     }
 }
 
 void SetText(const platform::Ref<platform::Text>& text, const std::string& value) {
-    if (text) text->text = value;
+    if (text)
+        text->text = value;
 }
 
-void SetAlpha(platform::Text& text, float alpha) { text.color.a = alpha; }
+void SetAlpha(platform::Text& text, float alpha) {
+    text.color.a = alpha;
+}
 
 // Shows index 0 of a pair while the option is on, index 1 while it is off.
 void ShowOptionIcon(const std::vector<platform::Ref<platform::GameObject>>& icons, bool on) {
-    for (size_t i = 0; i < icons.size(); ++i) SetActive(icons[i], (i == 0) == on);
+    for (size_t i = 0; i < icons.size(); ++i)
+        SetActive(icons[i], (i == 0) == on);
 }
 
 bool StoredOptionOn(const std::string& key) {
@@ -139,18 +147,21 @@ void IngameUIManager::Awake() {
         originScoreColor = ScoreObjPool.front()->color;
     }
     poolEffects.assign(ScoreObjPool.size(), platform::Sequence{});
+    lifeDowns.assign(LifeIcon.size(), platform::Sequence{});
     SetLanguage();
     SetSavedOption();
 }
 
 void IngameUIManager::Update() {
-    if (platform::Input::GetKeyDown(platform::Key::Escape)) BackKey();
+    if (platform::Input::GetKeyDown(platform::Key::Escape))
+        BackKey();
 }
 
 // ---- score ----
 
 void IngameUIManager::AddScore(const platform::Vector3& position, int val) {
-    if (val == 0) return;
+    if (val == 0)
+        return;
     score += val;
     if (gameObject().activeInHierarchy() && !ScoreObjPool.empty()) {
         const auto index = static_cast<size_t>(scorePoolCount);
@@ -163,15 +174,19 @@ void IngameUIManager::AddScore(const platform::Vector3& position, int val) {
 
 void IngameUIManager::AddBoardScore(const platform::Vector3& _pos, int _score, float _time) {
     score += _score;
-    if (gameObject().activeInHierarchy()) ShowPopup(boardEffect, BoardScoreObj, _pos, _score, _time);
+    if (gameObject().activeInHierarchy())
+        ShowPopup(boardEffect, BoardScoreObj, _pos, _score, _time);
     RefreshScoreText();
     RaiseScore();
 }
 
-void IngameUIManager::RefreshScoreText() { SetText(ScoreText, ScoreFormat::Display(score)); }
+void IngameUIManager::RefreshScoreText() {
+    SetText(ScoreText, ScoreFormat::Display(score));
+}
 
 void IngameUIManager::RaiseScore() {
-    if (ScoreAction.Count() > 0 && !InMinigame()) ScoreAction.Raise(score);
+    if (ScoreAction.Count() > 0 && !InMinigame())
+        ScoreAction.Raise(score);
 }
 
 // A text that is still showing an older pop-up is taken over: the older one stops first so it
@@ -179,14 +194,15 @@ void IngameUIManager::RaiseScore() {
 void IngameUIManager::ShowPopup(platform::Sequence& slot,
                                 const platform::Ref<platform::TextMesh>& text,
                                 const platform::Vector3& position, int val, float time) {
-    if (!text) return;
-    if (slot.Valid()) StopSequence(slot);
+    if (!text)
+        return;
+    if (slot.Valid())
+        StopSequence(slot);
     slot = StartSequence(ScoreEffect(text, position, val, time));
 }
 
 platform::Sequence IngameUIManager::ScoreEffect(platform::Ref<platform::TextMesh> score,
-                                                platform::Vector3 position, int val,
-                                                float _time) {
+                                                platform::Vector3 position, int val, float _time) {
     DataManager* data = DataManager::Instance();
     const bool japanese = SystemIsJapanese();
     if (!japanese || val != 0) {
@@ -205,12 +221,14 @@ platform::Sequence IngameUIManager::ScoreEffect(platform::Ref<platform::TextMesh
     const platform::Color end{score->color.r, score->color.g, score->color.b, 0.0f};
     const float speed = kPopupRise / _time;
     for (float tick = 0.0f; tick <= _time; tick += platform::Time::deltaTime()) {
-        if (!score) co_return;
+        if (!score)
+            co_return;
         tr.SetPosition(position + platform::Vector3(0.0f, speed * tick, 0.0f));
         score->color = glm::mix(start, end, tick / _time);
         co_await platform::NextFrame{};
     }
-    if (!score) co_return;
+    if (!score)
+        co_return;
     score->gameObject().SetActive(false);
     score->color = start;
 }
@@ -218,7 +236,8 @@ platform::Sequence IngameUIManager::ScoreEffect(platform::Ref<platform::TextMesh
 // ---- panels ----
 
 platform::GameObject* IngameUIManager::LivesPanel() const {
-    if (LifeIcon.empty() || !LifeIcon.front()) return nullptr;
+    if (LifeIcon.empty() || !LifeIcon.front())
+        return nullptr;
     platform::Transform* parent = LifeIcon.front()->transform().parent();
     return parent ? &parent->gameObject() : nullptr;
 }
@@ -267,7 +286,8 @@ void IngameUIManager::SetGameOverUI() {
     SetText(MyScore, std::to_string(score));
     SetActive(ContinueBtn, continueActive);
     continueActive = false;
-    if (InMinigame()) SetActive(TimeObject, false);
+    if (InMinigame())
+        SetActive(TimeObject, false);
     SetParentActive(ScoreText, false);
     SetParentActive(InHighScoreText, false);
     SetActive(GameOverPanel, true);
@@ -284,28 +304,37 @@ void IngameUIManager::SetADContinueReset() {
 bool IngameUIManager::DecreaseLife() {
     --Life;
     if (Life >= 0 && Life < static_cast<int>(LifeIcon.size()) && LifeIcon[Life]) {
-        StartSequence(LifeDownAnimation(LifeIcon[Life]));
+        lifeDowns[static_cast<size_t>(Life)] = StartSequence(LifeDownAnimation(LifeIcon[Life]));
     }
     return Life <= 0;
 }
 
 platform::Sequence IngameUIManager::LifeDownAnimation(platform::Ref<platform::GameObject> _tr) {
     for (float t = 0.0f; t <= 1.0f; t += platform::Time::deltaTime() / kLifeDownTime) {
-        if (!_tr) co_return;
+        if (!_tr)
+            co_return;
         const float current = _tr->transform().localScale().x;
         SetUniformScale(*_tr, glm::mix(current, 0.0f, t));
         co_await platform::NextFrame{};
     }
-    if (!_tr) co_return;
+    if (!_tr)
+        co_return;
     SetUniformScale(*_tr, 1.0f);
     _tr->SetActive(false);
 }
 
 platform::Sequence IngameUIManager::IncreaseLife(float _time) {
-    if (Life >= maxLife) co_return;
+    if (Life >= maxLife)
+        co_return;
     Life = std::max(Life, 0);
     platform::Ref<platform::GameObject> icon;
-    if (Life < static_cast<int>(LifeIcon.size())) icon = LifeIcon[Life];
+    if (Life < static_cast<int>(LifeIcon.size())) {
+        icon = LifeIcon[Life];
+        // An icon still shrinking from a life just lost must not hide the life given back.
+        platform::Sequence& shrinking = lifeDowns[static_cast<size_t>(Life)];
+        if (shrinking.Valid())
+            StopSequence(shrinking);
+    }
     if (icon) {
         icon->SetActive(true);
         SetUniformScale(*icon, 0.0f);
@@ -318,7 +347,8 @@ platform::Sequence IngameUIManager::IncreaseLife(float _time) {
         }
         co_await platform::NextFrame{};
     }
-    if (icon) SetUniformScale(*icon, 1.0f);
+    if (icon)
+        SetUniformScale(*icon, 1.0f);
     ++Life;
 }
 
@@ -339,19 +369,20 @@ void IngameUIManager::SetLanguage() {
         {&InHighScoreTitle, japanese ? "ベスト" : "BEST"},
     };
     for (const auto& [text, words] : texts) {
-        if (!*text) continue;
+        if (!*text)
+            continue;
         (*text)->font = font;
         (*text)->text = words;
     }
-    if (GameoverText) GameoverText->fontSize = japanese ? 100 : 140;
-    if (TitleImage) TitleImage->sprite = japanese ? TitleJp : TitleEng;
+    if (GameoverText)
+        GameoverText->fontSize = japanese ? 100 : 140;
+    if (TitleImage)
+        TitleImage->sprite = japanese ? TitleJp : TitleEng;
 }
 
 void IngameUIManager::SetSavedOption() {
-    DataManager* data = DataManager::Instance();
-    data->SoundOn = StoredOptionOn(kSoundOption);
-    data->VibeOn = StoredOptionOn(kVibrationOption);
-    RefreshOptionIcons();
+    ShowOptionIcon(OPSoundIcon, StoredOptionOn(SoundManager::KEY_SOUND_OPTION));
+    ShowOptionIcon(OPVibeIcon, StoredOptionOn(SoundManager::KEY_VIBRATION_OPTION));
 }
 
 void IngameUIManager::RefreshOptionIcons() {
@@ -369,34 +400,28 @@ void IngameUIManager::OpenOption() {
     RefreshOptionIcons();
 }
 
+// The sound manager stores the option, applies it and keeps the settings flag in step.
 void IngameUIManager::SetMute() {
-    TurnVolume(!DataManager::Instance()->SoundOn);
+    SoundManager* sound = SoundManager::Instance();
+    sound->TurnVolume(!DataManager::Instance()->SoundOn);
     RefreshOptionIcons();
 }
 
 void IngameUIManager::SetVibe() {
-    TurnVibe(!DataManager::Instance()->VibeOn);
+    SoundManager* sound = SoundManager::Instance();
+    sound->TurnVibe(!DataManager::Instance()->VibeOn);
     RefreshOptionIcons();
 }
 
-// Stores the sound option and keeps the settings flag in step with it.
-void IngameUIManager::TurnVolume(bool on) {
-    platform::PlayerPrefs::SetString(kSoundOption, on ? "on" : "off");
-    DataManager::Instance()->SoundOn = on;
-}
-
-void IngameUIManager::TurnVibe(bool on) {
-    platform::PlayerPrefs::SetString(kVibrationOption, on ? "on" : "off");
-    DataManager::Instance()->VibeOn = on;
-}
-
 void IngameUIManager::BackKey() {
-    if (IsActivePelorinPopupUI()) return;
+    if (IsActivePelorinPopupUI())
+        return;
     if (OPSoundBtn && OPSoundBtn->activeSelf()) {
         OpenOption();
         return;
     }
-    if (IngameManager* manager = Manager()) manager->BackBtnCheck();
+    if (IngameManager* manager = Manager())
+        manager->BackBtnCheck();
 }
 
 // ---- ready screen and counts ----
@@ -409,9 +434,12 @@ void IngameUIManager::SetReady() {
     SetParentActive(InHighScoreText, false);
     SetActive(TimeObject, false);
     SetParentActive(ScoreText, false);
-    if (platform::GameObject* lives = LivesPanel()) lives->SetActive(false);
-    if (guideFade.Valid()) StopSequence(guideFade);
-    if (StartGuide) guideFade = StartSequence(FadeTouchToStart(StartGuide, StartGuideTime));
+    if (platform::GameObject* lives = LivesPanel())
+        lives->SetActive(false);
+    if (guideFade.Valid())
+        StopSequence(guideFade);
+    if (StartGuide)
+        guideFade = StartSequence(FadeTouchToStart(StartGuide, StartGuideTime));
     StartSequence(WaitAD());
     continueActive = true;
     PelorinCheck();
@@ -423,7 +451,8 @@ platform::Sequence IngameUIManager::WaitAD() {
 }
 
 void IngameUIManager::PlayGame() {
-    if (!PlayReady) return;
+    if (!PlayReady)
+        return;
     PlayReady = false;
     SetActive(ReadyObj, false);
     SetActive(ReadyBottomObj, false);
@@ -439,7 +468,8 @@ platform::Sequence IngameUIManager::FadeTouchToStart(platform::Ref<platform::Tex
             co_return;
         }
         for (float t = 0.0f; t <= 1.0f; t += platform::Time::deltaTime() / _time) {
-            if (!_touch) co_return;
+            if (!_touch)
+                co_return;
             SetAlpha(*_touch, fadingOut ? 1.0f - t : t);
             co_await platform::NextFrame{};
         }
@@ -448,12 +478,14 @@ platform::Sequence IngameUIManager::FadeTouchToStart(platform::Ref<platform::Tex
 }
 
 platform::Sequence IngameUIManager::Counting() {
-    if (CountingText) CountingText->gameObject().SetActive(true);
+    if (CountingText)
+        CountingText->gameObject().SetActive(true);
     for (int count = kCountFrom; count > 0; --count) {
         SetText(CountingText, std::to_string(count));
         co_await platform::WaitSeconds{1.0f};
     }
-    if (CountingText) CountingText->gameObject().SetActive(false);
+    if (CountingText)
+        CountingText->gameObject().SetActive(false);
 }
 
 platform::Sequence IngameUIManager::ContinueCounting() {
@@ -461,7 +493,9 @@ platform::Sequence IngameUIManager::ContinueCounting() {
     ChangeState(IngameState::STATE::CONTINUE_PLAY);
 }
 
-void IngameUIManager::StartContinueCounting() { StartSequence(ContinueCounting()); }
+void IngameUIManager::StartContinueCounting() {
+    StartSequence(ContinueCounting());
+}
 
 // ---- continue ----
 
@@ -473,7 +507,8 @@ void IngameUIManager::OnContinueVideoClick() {
 void IngameUIManager::ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&)) {
     const VideoResult done = [self = platform::Ref<IngameUIManager>(this),
                               handler](const std::string& err) {
-        if (self) (self.get()->*handler)(err);
+        if (self)
+            (self.get()->*handler)(err);
     };
     if (RewardedVideo) {
         RewardedVideo(done);
@@ -496,14 +531,19 @@ void IngameUIManager::OnFinishedContinueVideo(const std::string& err) {
 // action runs at once, so the game goes on as if the player had closed it.
 void IngameUIManager::ShowADFailPopup(std::function<void()> onClose) {
     platform::Log::Warning("IngameUIManager::ShowADFailPopup() - the rewarded video failed");
-    if (onClose) onClose();
+    if (onClose)
+        onClose();
 }
 
 // ---- mode switch ----
 
-void IngameUIManager::GotoMiniGame() { LoadGameScene(kMiniScene); }
+void IngameUIManager::GotoMiniGame() {
+    LoadGameScene(kMiniScene);
+}
 
-void IngameUIManager::GotoMainGame() { LoadGameScene(kMainScene); }
+void IngameUIManager::GotoMainGame() {
+    LoadGameScene(kMainScene);
+}
 
 // A missing scene file would end the application, so the button then only logs.
 void IngameUIManager::LoadGameScene(const std::string& name) {
@@ -518,15 +558,21 @@ void IngameUIManager::LoadGameScene(const std::string& name) {
 // ---- points service ----
 
 // The points service is skipped until its settings component exists.
-bool IngameUIManager::IsSkipPelorinMarket() const { return true; }
+bool IngameUIManager::IsSkipPelorinMarket() const {
+    return true;
+}
 
 // The points process owns these notices; without it none is ever open.
-bool IngameUIManager::IsActivePelorinPopupUI() const { return false; }
+bool IngameUIManager::IsActivePelorinPopupUI() const {
+    return false;
+}
 
 void IngameUIManager::PelorinCheck() {
     const bool skip = IsSkipPelorinMarket();
-    for (const auto& object : ZubekaObj) SetActive(object, !skip);
-    if (skip) return;
+    for (const auto& object : ZubekaObj)
+        SetActive(object, !skip);
+    if (skip)
+        return;
     DataManager* data = DataManager::Instance();
     if (data->GetZp) {
         platform::Log::Info("IngameUIManager::PelorinCheck() - achievement {} due",
@@ -535,10 +581,13 @@ void IngameUIManager::PelorinCheck() {
     }
 }
 
-bool IngameUIManager::OnZubekaUI() const { return DataManager::Instance()->GetZp; }
+bool IngameUIManager::OnZubekaUI() const {
+    return DataManager::Instance()->GetZp;
+}
 
 void IngameUIManager::PlayZubekaRewardedVideo() {
-    if (OnZubekaUI()) return;
+    if (OnZubekaUI())
+        return;
     platform::Log::Info("ADCtrl::PlayZubekaRewardedVideo()");
     ShowRewardedVideo(&IngameUIManager::OnFinishedZubekaRewardedVideo);
 }
@@ -554,20 +603,26 @@ void IngameUIManager::OnFinishedZubekaRewardedVideo(const std::string& err) {
 }
 
 void IngameUIManager::TryAddVideoAchievement() {
-    if (IsSkipPelorinMarket()) return;
+    if (IsSkipPelorinMarket())
+        return;
     platform::Log::Info("IngameUIManager::TryAddVideoAchievement() - achievement {} due",
                         kVideoAchievement);
 }
 
-void IngameUIManager::OnFinishAddAchievement(const std::string&) { PelorinCheck(); }
+void IngameUIManager::OnFinishAddAchievement(const std::string&) {
+    PelorinCheck();
+}
 
 void IngameUIManager::SendZubekaPoint() {
     platform::Log::Info("IngameUIManager::SendZubekaPoint() - no points process in this build");
 }
 
-void IngameUIManager::OnFinishSendZubekaPoint(const std::string&) { PelorinCheck(); }
+void IngameUIManager::OnFinishSendZubekaPoint(const std::string&) {
+    PelorinCheck();
+}
 
 void IngameUIManager::ShowZubekaGuide() {
-    if (OnZubekaUI()) return;
+    if (OnZubekaUI())
+        return;
     SetActive(ZubekaGuide, true);
 }

@@ -150,8 +150,6 @@ private:
     void ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&));
     void OnFinishedContinueVideo(const std::string& err);
     void ShowADFailPopup(std::function<void()> onClose);
-    void TurnVolume(bool on);
-    void TurnVibe(bool on);
     bool IsSkipPelorinMarket() const;
     bool IsActivePelorinPopupUI() const;
     void LoadGameScene(const std::string& name);
@@ -164,6 +162,7 @@ private:
     bool continueActive = false;
     int highScore = 0;
     std::vector<platform::Sequence> poolEffects;
+    std::vector<platform::Sequence> lifeDowns;
     platform::Sequence boardEffect;
     platform::Sequence guideFade;
 };

@@ -11,18 +11,24 @@ void UIFaderPanel::Awake() {
     SetAlpha(0.0f);
 }
 
-void UIFaderPanel::FadeIn(float duration) { Begin(FadeInRoutine(duration)); }
+void UIFaderPanel::FadeIn(float duration) {
+    Begin(FadeInRoutine(duration));
+}
 
-void UIFaderPanel::FadeOut(float duration) { Begin(FadeOutRoutine(duration)); }
+void UIFaderPanel::FadeOut(float duration) {
+    Begin(FadeOutRoutine(duration));
+}
 
 void UIFaderPanel::Begin(platform::Sequence fade) {
     gameObject().SetActive(true);
-    if (fading.Valid()) StopSequence(fading);
+    if (fading.Valid())
+        StopSequence(fading);
     fading = StartSequence(std::move(fade));
 }
 
 void UIFaderPanel::SetAlpha(float alpha) {
-    if (_imgFade) _imgFade->color.a = alpha;
+    if (_imgFade)
+        _imgFade->color.a = alpha;
 }
 
 platform::Sequence UIFaderPanel::FadeInRoutine(float duration) {

@@ -8,5 +8,6 @@ constexpr float kDegreesPerSecond = 360.0f;
 }
 
 void UIWaitingCircle::Update() {
-    transform().Rotate(platform::Vector3(0.0f, 0.0f, kDegreesPerSecond * platform::Time::deltaTime()));
+    transform().Rotate(
+        platform::Vector3(0.0f, 0.0f, kDegreesPerSecond * platform::Time::deltaTime()));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AutoPlayer.h"
 #include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
@@ -133,3 +134,24 @@ TEST_F(IngameSceneTest, HeldFlipperSwingsUpAndTheStartBallStaysOnTheTable) {
 }
 
 }  // namespace
+
+TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
+    AutoPlayer bot(input);
+    engine.AddSystem(&bot);
+    int flips = 0;
+    bool wasHeld = false;
+    for (int i = 0; i < 60 * 240 && bot.stats().gamesPlayed < 2; ++i) {
+        engine.Frame(kFrame);
+        const bool held = manager->CurrBoard()->LeftFlipper->Activated() ||
+                          manager->CurrBoard()->RightFlipper->Activated();
+        flips += held && !wasHeld;
+        wasHeld = held;
+    }
+    engine.RemoveSystem(&bot);
+    EXPECT_EQ(bot.stats().gamesPlayed, 2);
+    EXPECT_EQ(bot.stats().ballsLost, 6);
+    EXPECT_EQ(bot.stats().scores.size(), 2u);
+    EXPECT_GT(flips, 0);
+    std::printf("bot: %.1f simulated seconds for two games, %d flips\n", engine.clock().time,
+                flips);
+}

@@ -6,8 +6,8 @@
 
 #include "ServiceWorld.h"
 #include "TestHttpsServer.h"
+#include "platform/device/Device.h"
 #include "service/ServiceConfig.h"
-#include "service/SystemLanguage.h"
 
 namespace {
 
@@ -111,11 +111,11 @@ TEST(PelorinSettingsTest, RunTimeFactsAndLookups) {
     EXPECT_EQ(PelorinSettings::Instance(), settings);
     settings->gameNameEn = "Pinball";
     settings->gameNameJp = "\xE3\x83\x94\xE3\x83\xB3\xE3\x83\x9C\xE3\x83\xBC\xE3\x83\xAB";
-    SystemLanguage::Force(true);
+    platform::Device::SetLanguageOverride(platform::SystemLanguage::Japanese);
     EXPECT_EQ(settings->GetGameName(), settings->gameNameJp);
-    SystemLanguage::Force(false);
+    platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
     EXPECT_EQ(settings->GetGameName(), "Pinball");
-    SystemLanguage::Force(std::nullopt);
+    platform::Device::SetLanguageOverride(std::nullopt);
 
     EXPECT_FALSE(settings->IsSkipPelorinMarket());
     EXPECT_FALSE(settings->IsConnectedMarket());

@@ -19,7 +19,8 @@ protected:
         fader = object->AddComponent<UIFaderPanel>();
     }
     void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) engine.Frame(kFrame);
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
+            engine.Frame(kFrame);
     }
     float Alpha() const { return image->color.a; }
     bool Shown() const { return fader->gameObject().activeSelf(); }
@@ -69,7 +70,8 @@ TEST_F(FaderTest, FadeFromAHiddenPanelShowsItFirst) {
 TEST(WaitingCircleTest, TurnsOncePerSecondAboutTheScreenAxis) {
     platform::Engine engine;
     auto* circle = engine.CreateObject("Circle")->AddComponent<UIWaitingCircle>();
-    for (int i = 0; i < 15; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 15; ++i)
+        engine.Frame(kFrame);
     const platform::Vector3 euler = circle->transform().localEulerAngles();
     EXPECT_NEAR(std::abs(euler.z), 90.0f, 0.5f);
     EXPECT_NEAR(euler.x, 0.0f, 1e-3f);

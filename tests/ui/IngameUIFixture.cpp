@@ -4,9 +4,10 @@
 #include <fstream>
 
 #include "game/DataManager.h"
+#include "game/SoundManager.h"
+#include "platform/core/Paths.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Image.h"
-#include "platform/core/Paths.h"
 #include "playfield/BallControl.h"
 
 namespace {
@@ -42,8 +43,8 @@ void IngameUIFixture::TearDown() {
     engine.reset();
 }
 
-platform::GameObject* IngameUIFixture::Child(platform::GameObject* parent,
-                                             const std::string& name, bool active) {
+platform::GameObject* IngameUIFixture::Child(platform::GameObject* parent, const std::string& name,
+                                             bool active) {
     platform::GameObject* object = engine->CreateObject(name, parent);
     object->SetActive(active);
     return object;
@@ -136,16 +137,20 @@ void IngameUIFixture::BuildInterface() {
 }
 
 void IngameUIFixture::Wake() {
+    SoundManager::Instance();
     uiRoot->SetActive(true);
     manager->gameObject().SetActive(true);
     Frames(1);
 }
 
 void IngameUIFixture::Frames(int count) {
-    for (int i = 0; i < count; ++i) engine->Frame(kFrame);
+    for (int i = 0; i < count; ++i)
+        engine->Frame(kFrame);
 }
 
-void IngameUIFixture::Seconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+void IngameUIFixture::Seconds(float seconds) {
+    Frames(static_cast<int>(seconds / kFrame + 0.5f));
+}
 
 void IngameUIFixture::StartGame() {
     Seconds(0.6f);
@@ -155,6 +160,7 @@ void IngameUIFixture::StartGame() {
 
 int IngameUIFixture::ShownIcons() const {
     int shown = 0;
-    for (const auto& icon : ui->LifeIcon) shown += icon->activeSelf() ? 1 : 0;
+    for (const auto& icon : ui->LifeIcon)
+        shown += icon->activeSelf() ? 1 : 0;
     return shown;
 }

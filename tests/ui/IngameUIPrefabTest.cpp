@@ -55,7 +55,8 @@ protected:
         fs::remove_all(scratch);
     }
     IngameUIManager* Load(const std::string& scene) {
-        if (!engine) engine = std::make_unique<platform::Engine>();
+        if (!engine)
+            engine = std::make_unique<platform::Engine>();
         const std::string error = engine->LoadSceneNow(scene);
         EXPECT_EQ(error, "");
         return IngameManager::Instance() ? IngameManager::Instance()->UIManager.get() : nullptr;
@@ -78,7 +79,8 @@ TEST_F(IngameUIPrefabTest, MainGameInterfaceIsComplete) {
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->gameObject().name, "IngameUI");
     EXPECT_GE(ui->ScoreObjPool.size(), 10u);
-    for (const auto& text : ui->ScoreObjPool) EXPECT_TRUE(text);
+    for (const auto& text : ui->ScoreObjPool)
+        EXPECT_TRUE(text);
     EXPECT_GE(ui->LifeIcon.size(), 6u);
     EXPECT_EQ(ui->OPSoundIcon.size(), 2u);
     EXPECT_EQ(ui->OPVibeIcon.size(), 2u);
@@ -92,16 +94,21 @@ TEST_F(IngameUIPrefabTest, MainGameInterfaceIsComplete) {
     engine->Frame(1.0f / 60.0f);
     EXPECT_TRUE(ui->ReadyObj->activeInHierarchy());
     EXPECT_FALSE(ui->GameOverPanel->activeSelf());
-    for (const auto& object : ui->ZubekaObj) EXPECT_FALSE(object->activeSelf());
+    for (const auto& object : ui->ZubekaObj)
+        EXPECT_FALSE(object->activeSelf());
 }
 
 TEST_F(IngameUIPrefabTest, StartButtonCoversTheScreenAndCallsPlayGame) {
     IngameUIManager* ui = Load("Ingame");
     ASSERT_NE(ui, nullptr);
-    auto* start = ui->ReadyObj->transform().Find("StartButton")->gameObject().GetComponent<platform::Button>();
+    auto* start = ui->ReadyObj->transform()
+                      .Find("StartButton")
+                      ->gameObject()
+                      .GetComponent<platform::Button>();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->call.method, "PlayGame");
-    for (int i = 0; i < 40; ++i) engine->Frame(1.0f / 60.0f);
+    for (int i = 0; i < 40; ++i)
+        engine->Frame(1.0f / 60.0f);
     start->Click();
     engine->Frame(1.0f / 60.0f);
     EXPECT_FALSE(ui->ReadyObj->activeSelf());

@@ -16,12 +16,16 @@ TEST(ScoreFormatTest, GroupsThousandsAfterALeadingSpace) {
         int score;
         const char* shown;
     } cases[] = {
-        {0, "0"},           {7, "7"},
-        {999, "999"},       {1000, " 1,000"},
-        {12345, " 12,345"}, {100000, " 100,000"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, " 1,000"},
+        {12345, " 12,345"},
+        {100000, " 100,000"},
         {1234567, " 1,234,567"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScoreFormat::Display(c.score), c.shown) << c.score;
+    for (const auto& c : cases)
+        EXPECT_EQ(ScoreFormat::Display(c.score), c.shown) << c.score;
 }
 
 class ScoreTest : public IngameUIFixture {
@@ -50,7 +54,8 @@ TEST_F(ScoreTest, ZeroScoreChangesNothing) {
     ui->AddScore(Vector3(0.0f), 0);
     EXPECT_EQ(ui->Score(), 0);
     EXPECT_TRUE(raised.empty());
-    for (auto* text : pool) EXPECT_FALSE(text->gameObject().activeSelf());
+    for (auto* text : pool)
+        EXPECT_FALSE(text->gameObject().activeSelf());
 }
 
 TEST_F(ScoreTest, PopupRisesFromHeightFiveAndFadesOut) {
@@ -69,7 +74,8 @@ TEST_F(ScoreTest, PopupRisesFromHeightFiveAndFadesOut) {
 }
 
 TEST_F(ScoreTest, PoolWrapsAndTheNewestPopupTakesOverTheOldestText) {
-    for (int i = 1; i <= kPoolSize; ++i) ui->AddScore(Vector3(0.0f), i * 10);
+    for (int i = 1; i <= kPoolSize; ++i)
+        ui->AddScore(Vector3(0.0f), i * 10);
     Seconds(0.3f);
     ui->AddScore(Vector3(0.0f), 99);
     EXPECT_EQ(pool[0]->text, "99");
@@ -216,6 +222,17 @@ TEST_F(LivesTest, ExtraLifeGrowsInAndCountsAtTheEnd) {
     EXPECT_FLOAT_EQ(ui->LifeIcon[3]->transform().localScale().x, 1.0f);
 }
 
+TEST_F(LivesTest, LifeGivenBackWhileItsIconShrinksStaysShown) {
+    for (int i = 0; i < 3; ++i)
+        ui->DecreaseLife();
+    Seconds(0.2f);
+    ui->StartSequence(ui->IncreaseLife(0.5f));
+    Seconds(0.8f);
+    EXPECT_EQ(ui->Life, 1);
+    EXPECT_TRUE(ui->LifeIcon[0]->activeSelf());
+    EXPECT_FLOAT_EQ(ui->LifeIcon[0]->transform().localScale().x, 1.0f);
+}
+
 TEST_F(LivesTest, ExtraLifeStopsAtSix) {
     ui->Life = 6;
     ui->StartSequence(ui->IncreaseLife(0.1f));
@@ -224,7 +241,8 @@ TEST_F(LivesTest, ExtraLifeStopsAtSix) {
 }
 
 TEST_F(LivesTest, ExtraLifeAfterTheLastOneLostStartsAtIconZero) {
-    for (int i = 0; i < 3; ++i) ui->DecreaseLife();
+    for (int i = 0; i < 3; ++i)
+        ui->DecreaseLife();
     Seconds(0.6f);
     ui->Life = -1;
     ui->StartSequence(ui->IncreaseLife(0.2f));

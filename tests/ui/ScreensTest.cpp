@@ -109,7 +109,8 @@ TEST_F(ContinueTest, OfferedAtTheFirstGameOverAfterEachReadyScreen) {
 TEST_F(ContinueTest, WatchedVideoGivesOneLifeAndKeepsTheScore) {
     StartGame();
     ui->AddScore(platform::Vector3(0.0f), 4000);
-    for (int i = 0; i < 3; ++i) ui->DecreaseLife();
+    for (int i = 0; i < 3; ++i)
+        ui->DecreaseLife();
     GameOver();
     ui->OnContinueVideoClick();
     Frames(1);
@@ -252,10 +253,10 @@ protected:
         }
         EXPECT_EQ(ui->TitleImage->sprite, e.title);
     }
-    const Expected english{"CONTINUE", "GAME OVER", 140, "TAP TO START", "BEST",
-                           "MINI\nGAME", "EngFont", "ui/title_en.png"};
-    const Expected japanese{"続けよう", "ゲームオーバー", 100, "タップしてプレイ", "ベスト",
-                            "ミニ\nゲーム", "JpFont", "ui/title_ja.png"};
+    const Expected english{"CONTINUE", "GAME OVER",  140,       "TAP TO START",
+                           "BEST",     "MINI\nGAME", "EngFont", "ui/title_en.png"};
+    const Expected japanese{"続けよう", "ゲームオーバー", 100,      "タップしてプレイ",
+                            "ベスト",   "ミニ\nゲーム",   "JpFont", "ui/title_ja.png"};
 };
 
 TEST_F(LanguageTest, EnglishSystem) {

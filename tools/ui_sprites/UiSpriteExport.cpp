@@ -32,7 +32,8 @@ public:
                 const float px = static_cast<float>(x) + 0.5f;
                 const float py = static_cast<float>(y) + 0.5f;
                 const float cover = std::clamp(0.5f - distance(px, py), 0.0f, 1.0f);
-                if (cover <= 0.0f) continue;
+                if (cover <= 0.0f)
+                    continue;
                 Rgba c = colour(px, py);
                 c.a *= cover;
                 Blend(At(x, y), c);
@@ -48,7 +49,8 @@ public:
             for (int x = 0; x < image.width; ++x) {
                 const int tx = left + x;
                 const int ty = top + y;
-                if (tx < 0 || ty < 0 || tx >= width || ty >= height) continue;
+                if (tx < 0 || ty < 0 || tx >= width || ty >= height)
+                    continue;
                 const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
                 Blend(At(tx, ty), {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
             }
@@ -58,7 +60,8 @@ public:
     bool Save(const std::string& path) const {
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) return false;
+        if (!surface)
+            return false;
         auto* out = static_cast<uint8_t*>(surface->pixels);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -85,7 +88,8 @@ private:
     Rgba& At(int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; }
     static void Blend(Rgba& dst, const Rgba& src) {
         const float a = src.a + dst.a * (1.0f - src.a);
-        if (a <= 0.0f) return;
+        if (a <= 0.0f)
+            return;
         dst.r = (src.r * src.a + dst.r * dst.a * (1.0f - src.a)) / a;
         dst.g = (src.g * src.a + dst.g * dst.a * (1.0f - src.a)) / a;
         dst.b = (src.b * src.a + dst.b * dst.a * (1.0f - src.a)) / a;
@@ -102,7 +106,9 @@ float RoundedBox(float x, float y, float cx, float cy, float hw, float hh, float
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Circle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float Segment(float x, float y, float ax, float ay, float bx, float by, float halfWidth) {
     const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
@@ -110,7 +116,9 @@ float Segment(float x, float y, float ax, float ay, float bx, float by, float ha
     return std::hypot(px - dx * t, py - dy * t) - halfWidth;
 }
 
-Rgba Solid(float r, float g, float b, float a = 1.0f) { return {r, g, b, a}; }
+Rgba Solid(float r, float g, float b, float a = 1.0f) {
+    return {r, g, b, a};
+}
 const auto kWhite = [](float, float) { return Solid(1, 1, 1); };
 
 Rgba Mix(const Rgba& a, const Rgba& b, float t) {
@@ -122,8 +130,11 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t) {
 // A white rounded rectangle, tinted in the scene (panels, buttons, pills).
 Canvas RoundedShape(int w, int h, float radius) {
     Canvas c(w, h);
-    c.Fill([&](float x, float y) { return RoundedBox(x, y, w / 2.0f, h / 2.0f, w / 2.0f - 2, h / 2.0f - 2, radius); },
-           kWhite);
+    c.Fill(
+        [&](float x, float y) {
+            return RoundedBox(x, y, w / 2.0f, h / 2.0f, w / 2.0f - 2, h / 2.0f - 2, radius);
+        },
+        kWhite);
     return c;
 }
 
@@ -220,9 +231,7 @@ Canvas Title(const std::string& line1, const std::string& line2, const std::stri
                           (y - 50) / 440.0f);
            });
     c.Fill(
-        [](float x, float y) {
-            return std::abs(RoundedBox(x, y, 500, 270, 470, 220, 90)) - 6.0f;
-        },
+        [](float x, float y) { return std::abs(RoundedBox(x, y, 500, 270, 470, 220, 90)) - 6.0f; },
         [](float, float) { return Solid(1.0f, 0.65f, 0.1f); });
     platform::TextStyle style;
     style.font = font;
@@ -236,14 +245,15 @@ Canvas Title(const std::string& line1, const std::string& line2, const std::stri
     style.color = {1.0f, 1.0f, 1.0f, 1.0f};
     c.Stamp(*platform::TextRasterizer::Render(style, line2), 500, 360);
     // Sparkles in the banner's corners.
-    for (const auto& [sx, sy] : {std::pair{110.0f, 110.0f}, {890.0f, 120.0f}, {880.0f, 430.0f},
-                                 {120.0f, 420.0f}}) {
-        c.Fill([sx, sy](float x, float y) {
-                   const float a = std::atan2(y - sy, x - sx);
-                   const float r = 14.0f + 12.0f * std::pow(std::abs(std::cos(a * 2.0f)), 6.0f);
-                   return std::hypot(x - sx, y - sy) - r;
-               },
-               [](float, float) { return Solid(1.0f, 0.95f, 0.6f); });
+    for (const auto& [sx, sy] :
+         {std::pair{110.0f, 110.0f}, {890.0f, 120.0f}, {880.0f, 430.0f}, {120.0f, 420.0f}}) {
+        c.Fill(
+            [sx, sy](float x, float y) {
+                const float a = std::atan2(y - sy, x - sx);
+                const float r = 14.0f + 12.0f * std::pow(std::abs(std::cos(a * 2.0f)), 6.0f);
+                return std::hypot(x - sx, y - sy) - r;
+            },
+            [](float, float) { return Solid(1.0f, 0.95f, 0.6f); });
     }
     return c;
 }

@@ -8,7 +8,8 @@
 namespace platform {
 
 void Collider::SetTrigger(bool trigger) {
-    if (isTrigger_ == trigger) return;
+    if (isTrigger_ == trigger)
+        return;
     isTrigger_ = trigger;
     ShapeChanged();
 }
@@ -24,10 +25,12 @@ void Collider::SetMaterial(const PhysicMaterial& material) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (record_) return record_->tag.owner;
+    if (record_)
+        return record_->tag.owner;
     for (const Transform* t = &transform(); t; t = t->parent()) {
         for (Rigidbody* body : t->gameObject().GetComponents<Rigidbody>()) {
-            if (body->isActiveAndEnabled()) return body;
+            if (body->isActiveAndEnabled())
+                return body;
         }
     }
     return nullptr;
@@ -40,15 +43,18 @@ void Collider::VisitFields(FieldVisitor& v) {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsSystem* system = PhysicsSystem::Current()) system->world().AddCollider(*this);
+    if (PhysicsSystem* system = PhysicsSystem::Current())
+        system->world().AddCollider(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_) world_->RemoveCollider(*this);
+    if (world_)
+        world_->RemoveCollider(*this);
 }
 
 void Collider::ShapeChanged() {
-    if (world_) world_->RefreshCollider(*this);
+    if (world_)
+        world_->RefreshCollider(*this);
 }
 
 }  // namespace platform

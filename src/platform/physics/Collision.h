@@ -14,7 +14,7 @@ class Rigidbody;
 // The record handed to OnCollisionEnter: everything about the other side of a contact that has
 // just begun. The pointers are valid during the callback only.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
+    Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // the other collider's object
     Rigidbody* rigidbody = nullptr;    // the other collider's body, null for a static collider
     std::vector<ContactPoint> contacts;

@@ -3,7 +3,8 @@
 namespace platform {
 
 bool CollisionFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
-    if (!LayersMatch(*a, *b)) return false;
+    if (!LayersMatch(*a, *b))
+        return false;
     const ObjectTag* ta = TagOf(static_cast<const btCollisionObject*>(a->m_clientObject));
     const ObjectTag* tb = TagOf(static_cast<const btCollisionObject*>(b->m_clientObject));
     return !ta || !tb || Allows(*ta, *tb);
@@ -15,8 +16,10 @@ bool CollisionFilter::LayersMatch(const btBroadphaseProxy& a, const btBroadphase
 }
 
 bool CollisionFilter::Allows(const ObjectTag& a, const ObjectTag& b) {
-    if (a.owner && a.owner == b.owner) return false;
-    if (a.trigger || b.trigger) return a.owner || b.owner;
+    if (a.owner && a.owner == b.owner)
+        return false;
+    if (a.trigger || b.trigger)
+        return a.owner || b.owner;
     return a.dynamic || b.dynamic;
 }
 

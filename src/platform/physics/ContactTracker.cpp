@@ -58,7 +58,8 @@ void ContactTracker::AddContact(Collider& a, Collider& b, const ContactPoint& po
                                 const Vector3& relativeVelocity) {
     bool swapped = false;
     const Key key = KeyOf(a, b, swapped);
-    if (!Counts(key, pointForA.separation, kTouchDistance)) return;
+    if (!Counts(key, pointForA.separation, kTouchDistance))
+        return;
     Touch& touch = Find(key, false);
     touch.pointsForA.push_back(swapped ? Flipped(pointForA) : pointForA);
     touch.relativeVelocity = swapped ? -relativeVelocity : relativeVelocity;
@@ -67,15 +68,18 @@ void ContactTracker::AddContact(Collider& a, Collider& b, const ContactPoint& po
 void ContactTracker::AddOverlap(Collider& a, Collider& b, float separation) {
     bool swapped = false;
     const Key key = KeyOf(a, b, swapped);
-    if (Counts(key, separation, 0.0f)) Find(key, true);
+    if (Counts(key, separation, 0.0f))
+        Find(key, true);
 }
 
 void ContactTracker::EndStep() {
     for (const Touch& touch : current_) {
-        if (!previous_.contains(Key{touch.a.Raw(), touch.b.Raw()})) entered_.push_back(touch);
+        if (!previous_.contains(Key{touch.a.Raw(), touch.b.Raw()}))
+            entered_.push_back(touch);
     }
     previous_.clear();
-    for (const Touch& touch : current_) previous_.insert(Key{touch.a.Raw(), touch.b.Raw()});
+    for (const Touch& touch : current_)
+        previous_.insert(Key{touch.a.Raw(), touch.b.Raw()});
 }
 
 void ContactTracker::Forget(const Collider& collider) {
@@ -86,8 +90,10 @@ void ContactTracker::Deliver() {
     std::vector<Touch> events;
     events.swap(entered_);
     for (const Touch& touch : events) {
-        if (touch.a && touch.b) DeliverSide(touch, *touch.a, *touch.b, true);
-        if (touch.a && touch.b) DeliverSide(touch, *touch.b, *touch.a, false);
+        if (touch.a && touch.b)
+            DeliverSide(touch, *touch.a, *touch.b, true);
+        if (touch.a && touch.b)
+            DeliverSide(touch, *touch.b, *touch.a, false);
     }
 }
 
@@ -111,17 +117,19 @@ void ContactTracker::DeliverSide(const Touch& touch, Collider& self, Collider& o
     for (GameObject* object : receivers) {
         const Ref<GameObject> objectRef(object);
         for (Component* c : object->GetComponents<Component>()) {
-            if (!otherRef || !objectRef || !object->activeInHierarchy()) return;
-            if (!c->IsAlive()) continue;
+            if (!otherRef || !objectRef || !object->activeInHierarchy())
+                return;
+            if (!c->IsAlive())
+                continue;
             if (touch.trigger) {
                 c->OnTriggerEnter(other);
             } else {
                 c->OnCollisionEnter(collision);
             }
-            if (ball && !IsPhysicsComponent(*c)) ++ballTouches_[c->Type().name];
+            if (ball && !IsPhysicsComponent(*c))
+                ++ballTouches_[c->Type().name];
         }
     }
 }
 
 }  // namespace platform
-

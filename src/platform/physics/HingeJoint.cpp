@@ -6,9 +6,13 @@
 
 namespace platform {
 
-float HingeJoint::angle() const { return world_ ? world_->HingeAngle(*this) : 0.0f; }
+float HingeJoint::angle() const {
+    return world_ ? world_->HingeAngle(*this) : 0.0f;
+}
 
-float HingeJoint::velocity() const { return world_ ? world_->HingeVelocity(*this) : 0.0f; }
+float HingeJoint::velocity() const {
+    return world_ ? world_->HingeVelocity(*this) : 0.0f;
+}
 
 void HingeJoint::VisitFields(FieldVisitor& v) {
     v.Field("connectedBody", connectedBody);
@@ -21,11 +25,13 @@ void HingeJoint::VisitFields(FieldVisitor& v) {
 }
 
 void HingeJoint::OnEnable() {
-    if (PhysicsSystem* system = PhysicsSystem::Current()) system->world().AddJoint(*this);
+    if (PhysicsSystem* system = PhysicsSystem::Current())
+        system->world().AddJoint(*this);
 }
 
 void HingeJoint::OnDisable() {
-    if (world_) world_->RemoveJoint(*this);
+    if (world_)
+        world_->RemoveJoint(*this);
 }
 
 }  // namespace platform

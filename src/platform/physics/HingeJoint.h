@@ -21,7 +21,7 @@ class Rigidbody;
 class HingeJoint : public Component {
 public:
     Ref<Rigidbody> connectedBody;
-    Vector3 anchor{0.0f};          // in the object's local space
+    Vector3 anchor{0.0f};            // in the object's local space
     Vector3 axis{1.0f, 0.0f, 0.0f};  // in the object's local space
     bool useSpring = false;
     JointSpring spring;

@@ -10,7 +10,8 @@ void FieldTraits<JointLimits>::Read(const nlohmann::json& in, JointLimits& field
     JointLimits read = field;
     reader.Float("min", read.min, context);
     reader.Float("max", read.max, context);
-    if (read.min > read.max) throw FieldError("limits min is above max");
+    if (read.min > read.max)
+        throw FieldError("limits min is above max");
     if (read.min < -180.0f || read.max > 180.0f) {
         throw FieldError("limits must lie within [-180, 180] degrees");
     }

@@ -10,7 +10,8 @@ Vector3 Physics::gravity() {
 }
 
 void Physics::SetGravity(const Vector3& gravity) {
-    if (PhysicsSystem* system = PhysicsSystem::Current()) system->SetGravity(gravity);
+    if (PhysicsSystem* system = PhysicsSystem::Current())
+        system->SetGravity(gravity);
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

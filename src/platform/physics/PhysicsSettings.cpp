@@ -15,15 +15,18 @@ struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < Layers::kCount; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < Layers::kCount;
+}
 
-int LayerIndex(const nlohmann::json& value,
-               const std::array<std::string, Layers::kCount>& names) {
-    if (value.is_number_integer() && ValidLayer(value.get<int>())) return value.get<int>();
+int LayerIndex(const nlohmann::json& value, const std::array<std::string, Layers::kCount>& names) {
+    if (value.is_number_integer() && ValidLayer(value.get<int>()))
+        return value.get<int>();
     if (value.is_string()) {
         const std::string name = value.get<std::string>();
         for (int i = 0; i < Layers::kCount; ++i) {
-            if (!name.empty() && names[static_cast<size_t>(i)] == name) return i;
+            if (!name.empty() && names[static_cast<size_t>(i)] == name)
+                return i;
         }
     }
     throw SettingsError("'ignoredCollisions': unknown layer " + value.dump());
@@ -35,7 +38,8 @@ Vector3 ReadGravity(const nlohmann::json& value) {
     }
     Vector3 g;
     for (size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number()) throw SettingsError("'gravity': expected numbers");
+        if (!value[i].is_number())
+            throw SettingsError("'gravity': expected numbers");
         g[static_cast<int>(i)] = value[i].get<float>();
     }
     return g;
@@ -56,7 +60,8 @@ std::array<std::string, Layers::kCount> ReadLayerNames(const nlohmann::json& val
     }
     std::array<std::string, Layers::kCount> names;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!value[i].is_string()) throw SettingsError("'layers': expected names");
+        if (!value[i].is_string())
+            throw SettingsError("'layers': expected names");
         names[i] = value[i].get<std::string>();
         for (size_t j = 0; j < i; ++j) {
             if (!names[i].empty() && names[j] == names[i]) {
@@ -74,13 +79,15 @@ std::array<std::string, Layers::kCount> ReadLayerNames(const nlohmann::json& val
 }  // namespace
 
 PhysicsSettings::PhysicsSettings() {
-    for (int i = 0; i < Layers::kCount; ++i) layerNames[static_cast<size_t>(i)] = Layers::LayerToName(i);
+    for (int i = 0; i < Layers::kCount; ++i)
+        layerNames[static_cast<size_t>(i)] = Layers::LayerToName(i);
     masks_.fill(0xFFFFFFFFu);
 }
 
 std::string PhysicsSettings::LoadFile(const std::string& path) {
     std::ifstream in(path);
-    if (!in) return path + ": cannot open the physics settings";
+    if (!in)
+        return path + ": cannot open the physics settings";
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(in);
@@ -94,7 +101,8 @@ std::string PhysicsSettings::LoadFile(const std::string& path) {
 std::string PhysicsSettings::LoadJson(const nlohmann::json& json) {
     PhysicsSettings read = *this;
     try {
-        if (!json.is_object()) throw SettingsError("expected an object");
+        if (!json.is_object())
+            throw SettingsError("expected an object");
         for (const auto& item : json.items()) {
             const std::string& key = item.key();
             if (key == "gravity") {
@@ -109,7 +117,8 @@ std::string PhysicsSettings::LoadJson(const nlohmann::json& json) {
         }
         if (json.contains("ignoredCollisions")) {
             const auto& pairs = json["ignoredCollisions"];
-            if (!pairs.is_array()) throw SettingsError("'ignoredCollisions': expected an array");
+            if (!pairs.is_array())
+                throw SettingsError("'ignoredCollisions': expected an array");
             read.masks_.fill(0xFFFFFFFFu);
             for (const auto& pair : pairs) {
                 if (!pair.is_array() || pair.size() != 2) {
@@ -129,21 +138,25 @@ std::string PhysicsSettings::LoadJson(const nlohmann::json& json) {
 PhysicsSettings PhysicsSettings::LoadProject() {
     PhysicsSettings settings;
     const std::string error = settings.LoadFile(Paths::Asset(kProjectFile));
-    if (!error.empty()) Log::Warning("PhysicsSettings::LoadProject() - {}; using defaults", error);
+    if (!error.empty())
+        Log::Warning("PhysicsSettings::LoadProject() - {}; using defaults", error);
     return settings;
 }
 
 void PhysicsSettings::ApplyLayerNames() const {
-    for (int i = 0; i < Layers::kCount; ++i) Layers::SetName(i, layerNames[static_cast<size_t>(i)]);
+    for (int i = 0; i < Layers::kCount; ++i)
+        Layers::SetName(i, layerNames[static_cast<size_t>(i)]);
 }
 
 bool PhysicsSettings::LayersCollide(int a, int b) const {
-    if (!ValidLayer(a) || !ValidLayer(b)) return false;
+    if (!ValidLayer(a) || !ValidLayer(b))
+        return false;
     return (masks_[static_cast<size_t>(a)] >> b) & 1u;
 }
 
 void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
-    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    if (!ValidLayer(a) || !ValidLayer(b))
+        return;
     auto set = [collide](uint32_t& mask, int bit) {
         if (collide) {
             mask |= 1u << bit;

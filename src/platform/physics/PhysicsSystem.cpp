@@ -31,7 +31,8 @@ PhysicsSystem* PhysicsSystem::Current() {
 }
 
 void PhysicsSystem::FixedStep(float dt) {
-    if (!adopted_) AdoptExistingComponents();
+    if (!adopted_)
+        AdoptExistingComponents();
     world_->Step(dt);
     world_->DeliverContacts();
 }
@@ -40,20 +41,30 @@ void PhysicsSystem::FixedStep(float dt) {
 void PhysicsSystem::AdoptExistingComponents() {
     adopted_ = true;
     Engine& engine = engine_ ? *engine_ : Engine::Current();
-    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) world_->AddBody(*body);
-    for (Collider* collider : engine.FindObjectsOfType<Collider>()) world_->AddCollider(*collider);
-    for (HingeJoint* joint : engine.FindObjectsOfType<HingeJoint>()) world_->AddJoint(*joint);
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>())
+        world_->AddBody(*body);
+    for (Collider* collider : engine.FindObjectsOfType<Collider>())
+        world_->AddCollider(*collider);
+    for (HingeJoint* joint : engine.FindObjectsOfType<HingeJoint>())
+        world_->AddJoint(*joint);
 }
 
 void PhysicsSystem::OnComponentGone(Component& component) {
-    if (auto* collider = dynamic_cast<Collider*>(&component)) world_->RemoveCollider(*collider);
-    if (auto* body = dynamic_cast<Rigidbody*>(&component)) world_->RemoveBody(*body);
-    if (auto* joint = dynamic_cast<HingeJoint*>(&component)) world_->RemoveJoint(*joint);
+    if (auto* collider = dynamic_cast<Collider*>(&component))
+        world_->RemoveCollider(*collider);
+    if (auto* body = dynamic_cast<Rigidbody*>(&component))
+        world_->RemoveBody(*body);
+    if (auto* joint = dynamic_cast<HingeJoint*>(&component))
+        world_->RemoveJoint(*joint);
 }
 
-Vector3 PhysicsSystem::gravity() const { return world_->settings().gravity; }
+Vector3 PhysicsSystem::gravity() const {
+    return world_->settings().gravity;
+}
 
-void PhysicsSystem::SetGravity(const Vector3& gravity) { world_->SetGravity(gravity); }
+void PhysicsSystem::SetGravity(const Vector3& gravity) {
+    world_->SetGravity(gravity);
+}
 
 bool PhysicsSystem::LayersCollide(int a, int b) const {
     return world_->settings().LayersCollide(a, b);

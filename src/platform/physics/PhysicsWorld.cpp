@@ -25,19 +25,26 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return 0.5f * (a->getRestitution() + b->getRestitution());
 }
 
-btTransform ObjectPose(const Transform& t) { return ToBullet(t.rotation(), t.position()); }
+btTransform ObjectPose(const Transform& t) {
+    return ToBullet(t.rotation(), t.position());
+}
 
 btTransform ColliderPose(const Collider& c) {
     return ToBullet(c.transform().rotation(), c.transform().TransformPoint(c.center()));
 }
 
-Vector3 AbsScale(const Transform& t) { return glm::abs(t.lossyScale()); }
+Vector3 AbsScale(const Transform& t) {
+    return glm::abs(t.lossyScale());
+}
 
-int Group(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
+int Group(int layer) {
+    return static_cast<int>(1u << static_cast<unsigned>(layer));
+}
 
 // Bullet scales velocity by (1 - d)^dt each step; drag asks for 1 / (1 + drag * dt).
 btScalar BulletDamping(float drag, float dt) {
-    if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+    if (drag <= 0.0f || dt <= 0.0f)
+        return 0.0f;
     return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
 }
 
@@ -57,7 +64,8 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
     std::vector<const ObjectTag*> hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        if (!ConvexResultCallback::needsCollision(proxy))
+            return false;
         const ObjectTag* other =
             CollisionFilter::TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return other && other->trigger && CollisionFilter::Allows(*self, *other);
@@ -79,10 +87,14 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     // Spheres against boxes get the exact test: the general convex one loses precision against
     // long boxes such as the table's walls.
     boxSphere_.m_swapped = true;
-    dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
-    dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
-    dispatcher_.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
-    dispatcher_.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
+    dispatcher_.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                            &sphereBox_);
+    dispatcher_.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                            &boxSphere_);
+    dispatcher_.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                                &sphereBox_);
+    dispatcher_.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                                &boxSphere_);
     world_.setGravity(ToBullet(settings_.gravity));
     world_.setForceUpdateAllAabbs(false);
     world_.getPairCache()->setOverlapFilterCallback(&filter_);
@@ -92,17 +104,20 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& joint : joints_) {
-        if (joint->constraint) world_.removeConstraint(joint->constraint.get());
+        if (joint->constraint)
+            world_.removeConstraint(joint->constraint.get());
         joint->component->world_ = nullptr;
         joint->component->record_ = nullptr;
     }
     for (auto& collider : colliders_) {
-        if (collider->object) world_.removeCollisionObject(collider->object.get());
+        if (collider->object)
+            world_.removeCollisionObject(collider->object.get());
         collider->component->world_ = nullptr;
         collider->component->record_ = nullptr;
     }
     for (auto& body : bodies_) {
-        if (body->inWorld) world_.removeRigidBody(body->body.get());
+        if (body->inWorld)
+            world_.removeRigidBody(body->body.get());
         body->component->world_ = nullptr;
         body->component->record_ = nullptr;
     }
@@ -113,14 +128,17 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     settings_.gravity = gravity;
     world_.setGravity(ToBullet(gravity));
-    for (auto& body : bodies_) body->dirty = true;
+    for (auto& body : bodies_)
+        body->dirty = true;
 }
 
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     settings_.SetLayersCollide(a, b, collide);
-    for (auto& body : bodies_) body->dirty = true;
+    for (auto& body : bodies_)
+        body->dirty = true;
     for (auto& collider : colliders_) {
-        if (!collider->object) continue;
+        if (!collider->object)
+            continue;
         world_.removeCollisionObject(collider->object.get());
         AddToWorld(*collider->object, collider->layer);
     }
@@ -129,7 +147,8 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
 // ---- colliders ----
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-    if (collider.record_ || !collider.isActiveAndEnabled()) return;
+    if (collider.record_ || !collider.isActiveAndEnabled())
+        return;
     auto record = std::make_unique<ColliderRecord>();
     record->component = &collider;
     collider.world_ = this;
@@ -140,7 +159,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     ColliderRecord* record = collider.record_;
-    if (!record) return;
+    if (!record)
+        return;
     Detach(*record);
     contacts_.Forget(collider);
     collider.world_ = nullptr;
@@ -149,7 +169,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::RefreshCollider(Collider& collider) {
-    if (!collider.record_) return;
+    if (!collider.record_)
+        return;
     Detach(*collider.record_);
     Attach(*collider.record_);
 }
@@ -202,7 +223,8 @@ void PhysicsWorld::CreateStandalone(ColliderRecord& record) {
     object->setWorldTransform(ColliderPose(c));
     int flags = record.tag.owner ? btCollisionObject::CF_KINEMATIC_OBJECT
                                  : btCollisionObject::CF_STATIC_OBJECT;
-    if (record.tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (record.tag.trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     object->setFriction(c.material().friction);
     object->setRestitution(c.material().bounciness);
@@ -221,7 +243,8 @@ void PhysicsWorld::AddToWorld(btCollisionObject& object, int layer) {
 // ---- bodies ----
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
-    if (body.record_ || !body.isActiveAndEnabled()) return;
+    if (body.record_ || !body.isActiveAndEnabled())
+        return;
     auto record = std::make_unique<BodyRecord>();
     record->component = &body;
     record->shape = std::make_unique<btCompoundShape>();
@@ -241,27 +264,34 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     BodyRecord* record = body.record_;
-    if (!record) return;
+    if (!record)
+        return;
     DropJointsOf(*record, false);
     std::vector<ColliderRecord*> affected;
     for (auto& c : colliders_) {
-        if (c->body == record || c->tag.owner == &body) affected.push_back(c.get());
+        if (c->body == record || c->tag.owner == &body)
+            affected.push_back(c.get());
     }
-    for (ColliderRecord* c : affected) Detach(*c);
-    if (record->inWorld) world_.removeRigidBody(record->body.get());
+    for (ColliderRecord* c : affected)
+        Detach(*c);
+    if (record->inWorld)
+        world_.removeRigidBody(record->body.get());
     body.world_ = nullptr;
     body.record_ = nullptr;
     EraseRecord(bodies_, record);
-    for (ColliderRecord* c : affected) Attach(*c);
+    for (ColliderRecord* c : affected)
+        Attach(*c);
 }
 
 void PhysicsWorld::RefreshBody(Rigidbody& body) {
-    if (body.record_) body.record_->dirty = true;
+    if (body.record_)
+        body.record_->dirty = true;
 }
 
 void PhysicsWorld::PushVelocity(Rigidbody& body) {
     BodyRecord* record = body.record_;
-    if (!record || body.isKinematic()) return;
+    if (!record || body.isKinematic())
+        return;
     record->body->setLinearVelocity(ToBullet(body.velocity_));
     record->body->setAngularVelocity(ToBullet(body.angularVelocity_));
     record->body->activate(true);
@@ -269,7 +299,8 @@ void PhysicsWorld::PushVelocity(Rigidbody& body) {
 
 void PhysicsWorld::RebuildBody(BodyRecord& record) {
     DropJointsOf(record, true);
-    if (record.inWorld) world_.removeRigidBody(record.body.get());
+    if (record.inWorld)
+        world_.removeRigidBody(record.body.get());
     btVector3 inertia(0, 0, 0);
     BuildBodyShape(record, inertia);
     ApplyBodyProperties(record, inertia);
@@ -292,7 +323,8 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& record, btVector3& inertia) {
     record.sweepRadius = 0.0f;
     for (Collider* part : record.parts) {
         const Vector3 scale = AbsScale(part->transform());
-        record.partPoses.push_back({toObject * ColliderPose(*part), scale, part->transform().Version()});
+        record.partPoses.push_back(
+            {toObject * ColliderPose(*part), scale, part->transform().Version()});
         const float r = ShapeFactory::SmallestHalfExtent(part->Shape(), scale);
         record.sweepRadius = record.partPoses.size() == 1 ? r : std::min(record.sweepRadius, r);
     }
@@ -318,12 +350,13 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& record, btVector3& inertia) {
         record.comOffset = btTransform::getIdentity();
         inertia = btVector3(1, 1, 1) * (0.4f * mass);
         if (!masses.empty()) {
-            for (btScalar& m : masses) m *= mass / volume;
+            for (btScalar& m : masses)
+                m *= mass / volume;
             btTransform principal;
             compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
             for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                compound->updateChildTransform(i, principal.inverse() * compound->getChildTransform(i),
-                                               false);
+                compound->updateChildTransform(
+                    i, principal.inverse() * compound->getChildTransform(i), false);
             }
             compound->recalculateLocalAabb();
             record.comOffset = principal;
@@ -343,7 +376,7 @@ void PhysicsWorld::ApplyBodyProperties(BodyRecord& record, const btVector3& iner
     const btVector3 zero(0, 0, 0);
     body.setMassProps(kinematic ? 0.0f : rb.mass(), kinematic ? zero : inertia);
     const int cleared = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                      btCollisionObject::CF_STATIC_OBJECT);
+                                                     btCollisionObject::CF_STATIC_OBJECT);
     body.setCollisionFlags(kinematic ? cleared | btCollisionObject::CF_KINEMATIC_OBJECT : cleared);
     body.updateInertiaTensor();
     body.setLinearVelocity(kinematic ? zero : ToBullet(rb.velocity_));
@@ -366,7 +399,8 @@ void PhysicsWorld::ApplyBodyProperties(BodyRecord& record, const btVector3& iner
 // ---- joints ----
 
 void PhysicsWorld::AddJoint(HingeJoint& joint) {
-    if (joint.record_ || !joint.isActiveAndEnabled()) return;
+    if (joint.record_ || !joint.isActiveAndEnabled())
+        return;
     auto record = std::make_unique<JointRecord>();
     record->component = &joint;
     joint.world_ = this;
@@ -376,8 +410,10 @@ void PhysicsWorld::AddJoint(HingeJoint& joint) {
 
 void PhysicsWorld::RemoveJoint(HingeJoint& joint) {
     JointRecord* record = joint.record_;
-    if (!record) return;
-    if (record->constraint) world_.removeConstraint(record->constraint.get());
+    if (!record)
+        return;
+    if (record->constraint)
+        world_.removeConstraint(record->constraint.get());
     joint.world_ = nullptr;
     joint.record_ = nullptr;
     EraseRecord(joints_, record);
@@ -385,12 +421,15 @@ void PhysicsWorld::RemoveJoint(HingeJoint& joint) {
 
 void PhysicsWorld::DropJointsOf(const BodyRecord& body, bool keepFrames) {
     for (auto& joint : joints_) {
-        if (joint->a != &body && joint->b != &body) continue;
-        if (joint->constraint) world_.removeConstraint(joint->constraint.get());
+        if (joint->a != &body && joint->b != &body)
+            continue;
+        if (joint->constraint)
+            world_.removeConstraint(joint->constraint.get());
         joint->constraint.reset();
         joint->a = nullptr;
         joint->b = nullptr;
-        if (!keepFrames) joint->captured = false;
+        if (!keepFrames)
+            joint->captured = false;
     }
 }
 
@@ -400,9 +439,11 @@ void PhysicsWorld::BuildJoint(JointRecord& record) {
     const HingeJoint& joint = *record.component;
     Rigidbody* own = joint.GetComponent<Rigidbody>();
     Rigidbody* other = joint.connectedBody.get();
-    if (!own || !own->record_ || own->record_->dirty || other == own) return;
+    if (!own || !own->record_ || own->record_->dirty || other == own)
+        return;
     BodyRecord* b = other ? other->record_ : nullptr;
-    if (other && (!b || b->dirty)) return;
+    if (other && (!b || b->dirty))
+        return;
     BodyRecord* a = own->record_;
     if (!record.captured) {
         const float length = glm::length(joint.axis);
@@ -428,18 +469,21 @@ float PhysicsWorld::HingeRate(const JointRecord& record) const {
     const btHingeConstraint& h = *record.constraint;
     const btVector3 axis =
         h.getRigidBodyA().getWorldTransform().getBasis() * h.getAFrame().getBasis().getColumn(2);
-    return axis.dot(h.getRigidBodyA().getAngularVelocity() - h.getRigidBodyB().getAngularVelocity());
+    return axis.dot(h.getRigidBodyA().getAngularVelocity() -
+                    h.getRigidBodyB().getAngularVelocity());
 }
 
 float PhysicsWorld::HingeAngle(const HingeJoint& joint) {
     const JointRecord* record = joint.record_;
-    if (!record || !record->constraint) return 0.0f;
+    if (!record || !record->constraint)
+        return 0.0f;
     return btDegrees(record->constraint->getHingeAngle());
 }
 
 float PhysicsWorld::HingeVelocity(const HingeJoint& joint) {
     const JointRecord* record = joint.record_;
-    if (!record || !record->constraint) return 0.0f;
+    if (!record || !record->constraint)
+        return 0.0f;
     return btDegrees(HingeRate(*record));
 }
 
@@ -448,7 +492,8 @@ float PhysicsWorld::HingeVelocity(const HingeJoint& joint) {
 // would give. Stiff springs therefore neither explode nor overshoot.
 void PhysicsWorld::DriveJoints(float dt) {
     for (auto& record : joints_) {
-        if (!record->constraint) continue;
+        if (!record->constraint)
+            continue;
         const HingeJoint& joint = *record->component;
         btHingeConstraint& h = *record->constraint;
         if (joint.useLimits) {
@@ -456,21 +501,21 @@ void PhysicsWorld::DriveJoints(float dt) {
         } else {
             h.setLimit(1.0f, -1.0f);
         }
-        const btVector3 axis =
-            h.getRigidBodyA().getWorldTransform().getBasis() * h.getAFrame().getBasis().getColumn(2);
-        const float inverseInertia =
-            axis.dot(h.getRigidBodyA().getInvInertiaTensorWorld() * axis) +
-            axis.dot(h.getRigidBodyB().getInvInertiaTensorWorld() * axis);
+        const btVector3 axis = h.getRigidBodyA().getWorldTransform().getBasis() *
+                               h.getAFrame().getBasis().getColumn(2);
+        const float inverseInertia = axis.dot(h.getRigidBodyA().getInvInertiaTensorWorld() * axis) +
+                                     axis.dot(h.getRigidBodyB().getInvInertiaTensorWorld() * axis);
         if (!joint.useSpring || inverseInertia <= SIMD_EPSILON) {
             h.enableAngularMotor(false, 0.0f, 0.0f);
             continue;
         }
         const float k = joint.spring.spring;
         const float c = joint.spring.damper;
-        const float error = btNormalizeAngle(btRadians(joint.spring.targetPosition) - h.getHingeAngle());
+        const float error =
+            btNormalizeAngle(btRadians(joint.spring.targetPosition) - h.getHingeAngle());
         const float rate = HingeRate(*record);
-        const float target = (rate + dt * inverseInertia * k * error) /
-                             (1.0f + dt * inverseInertia * (c + k * dt));
+        const float target =
+            (rate + dt * inverseInertia * k * error) / (1.0f + dt * inverseInertia * (c + k * dt));
         h.enableAngularMotor(true, target, std::abs(target - rate) / inverseInertia);
         record->a->body->activate(true);
     }
@@ -481,14 +526,16 @@ void PhysicsWorld::DriveJoints(float dt) {
 void PhysicsWorld::Step(float dt) {
     if (dt != dt_) {
         dt_ = dt;
-        for (auto& body : bodies_) body->dirty = true;
+        for (auto& body : bodies_)
+            body->dirty = true;
     }
     SyncBodies();
     FlushBodies();
     SyncColliders();
     for (auto& record : bodies_) {
         Rigidbody& rb = *record->component;
-        if (rb.pendingForce_ != Vector3(0.0f)) record->body->applyCentralForce(ToBullet(rb.pendingForce_));
+        if (rb.pendingForce_ != Vector3(0.0f))
+            record->body->applyCentralForce(ToBullet(rb.pendingForce_));
         rb.pendingForce_ = Vector3(0.0f);
         record->preStep = record->body->getWorldTransform();
         record->preVelocity = record->body->getLinearVelocity();
@@ -505,10 +552,12 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::FlushBodies() {
     for (auto& body : bodies_) {
-        if (body->dirty) RebuildBody(*body);
+        if (body->dirty)
+            RebuildBody(*body);
     }
     for (auto& joint : joints_) {
-        if (!joint->constraint) BuildJoint(*joint);
+        if (!joint->constraint)
+            BuildJoint(*joint);
     }
 }
 
@@ -516,7 +565,8 @@ void PhysicsWorld::FlushBodies() {
 // (which then pushes what it meets).
 void PhysicsWorld::SyncBodies() {
     for (auto& record : bodies_) {
-        if (record->dirty) continue;
+        if (record->dirty)
+            continue;
         const Rigidbody& rb = *record->component;
         if (rb.gameObject().layer() != record->layer || PartsMoved(*record)) {
             record->dirty = true;
@@ -524,15 +574,17 @@ void PhysicsWorld::SyncBodies() {
         }
         const Transform& t = rb.transform();
         const uint64_t version = t.Version();
-        if (version == record->syncedVersion) continue;
+        if (version == record->syncedVersion)
+            continue;
         record->syncedVersion = version;
         btRigidBody& body = *record->body;
         const btTransform target = ObjectPose(t) * record->comOffset;
-        const bool placed =
-            !rb.isKinematic() ||
-            (target.getOrigin() - body.getWorldTransform().getOrigin()).length() > kTeleportDistance;
+        const bool placed = !rb.isKinematic() ||
+                            (target.getOrigin() - body.getWorldTransform().getOrigin()).length() >
+                                kTeleportDistance;
         body.setWorldTransform(target);
-        if (placed) body.setInterpolationWorldTransform(target);
+        if (placed)
+            body.setInterpolationWorldTransform(target);
         body.activate(true);
     }
 }
@@ -543,7 +595,8 @@ bool PhysicsWorld::PartsMoved(BodyRecord& record) {
         const Collider& part = *record.parts[i];
         BodyRecord::PartPose& pose = record.partPoses[i];
         const uint64_t version = part.transform().Version();
-        if (version == pose.version) continue;
+        if (version == pose.version)
+            continue;
         pose.version = version;
         if (PoseChanged(toObject * ColliderPose(part), pose.local) ||
             glm::length(AbsScale(part.transform()) - pose.scale) > kPoseTolerance) {
@@ -555,7 +608,8 @@ bool PhysicsWorld::PartsMoved(BodyRecord& record) {
 
 void PhysicsWorld::SyncColliders() {
     for (auto& record : colliders_) {
-        if (!record->object) continue;
+        if (!record->object)
+            continue;
         const Collider& c = *record->component;
         if (c.gameObject().layer() != record->layer) {
             record->layer = c.gameObject().layer();
@@ -563,7 +617,8 @@ void PhysicsWorld::SyncColliders() {
             AddToWorld(*record->object, record->layer);
         }
         const uint64_t version = c.transform().Version();
-        if (version == record->syncedVersion) continue;
+        if (version == record->syncedVersion)
+            continue;
         record->syncedVersion = version;
         if (glm::length(AbsScale(c.transform()) - record->scale) > kPoseTolerance) {
             Detach(*record);
@@ -578,7 +633,8 @@ void PhysicsWorld::SyncColliders() {
 void PhysicsWorld::WriteBackBodies() {
     for (auto& record : bodies_) {
         Rigidbody& rb = *record->component;
-        if (rb.isKinematic()) continue;
+        if (rb.isKinematic())
+            continue;
         const btRigidBody& body = *record->body;
         const btTransform pose = body.getWorldTransform() * record->comOffset.inverse();
         Transform& t = rb.transform();
@@ -591,8 +647,10 @@ void PhysicsWorld::WriteBackBodies() {
 }
 
 Collider* PhysicsWorld::ColliderOf(const ObjectTag& tag, int part) const {
-    if (tag.collider) return tag.collider->component;
-    if (!tag.body || tag.body->parts.empty()) return nullptr;
+    if (tag.collider)
+        return tag.collider->component;
+    if (!tag.body || tag.body->parts.empty())
+        return nullptr;
     const auto& parts = tag.body->parts;
     const bool inRange = part >= 0 && static_cast<size_t>(part) < parts.size();
     return parts.size() > 1 && inRange ? parts[static_cast<size_t>(part)] : parts.front();
@@ -604,15 +662,18 @@ void PhysicsWorld::CollectContacts() {
         const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
         const ObjectTag* t0 = CollisionFilter::TagOf(m.getBody0());
         const ObjectTag* t1 = CollisionFilter::TagOf(m.getBody1());
-        if (!t0 || !t1 || t0->trigger || t1->trigger) continue;
+        if (!t0 || !t1 || t0->trigger || t1->trigger)
+            continue;
         const btVector3 v0 = t0->body ? t0->body->preVelocity : btVector3(0, 0, 0);
         const btVector3 v1 = t1->body ? t1->body->preVelocity : btVector3(0, 0, 0);
         for (int j = 0; j < m.getNumContacts(); ++j) {
             const btManifoldPoint& p = m.getContactPoint(j);
-            if (p.getDistance() > ContactTracker::kKeepDistance) continue;
+            if (p.getDistance() > ContactTracker::kKeepDistance)
+                continue;
             Collider* c0 = ColliderOf(*t0, p.m_index0);
             Collider* c1 = ColliderOf(*t1, p.m_index1);
-            if (!c0 || !c1) continue;
+            if (!c0 || !c1)
+                continue;
             ContactPoint point;
             point.point = FromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
             point.normal = FromBullet(p.m_normalWorldOnB);
@@ -637,8 +698,8 @@ void PhysicsWorld::CollectOverlaps() {
             const ObjectTag* t1 = CollisionFilter::TagOf(w1->getCollisionObject());
             Collider* c0 = t0 ? world->ColliderOf(*t0, index0) : nullptr;
             Collider* c1 = t1 ? world->ColliderOf(*t1, index1) : nullptr;
-            fprintf(stderr, "ov %f\n", p.getDistance());
-            if (c0 && c1) contacts->AddOverlap(*c0, *c1, p.getDistance());
+            if (c0 && c1)
+                contacts->AddOverlap(*c0, *c1, p.getDistance());
             return 0;
         }
     };
@@ -651,7 +712,8 @@ void PhysicsWorld::CollectOverlaps() {
         auto* o1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
         const ObjectTag* t0 = CollisionFilter::TagOf(o0);
         const ObjectTag* t1 = CollisionFilter::TagOf(o1);
-        if (t0 && t1 && (t0->trigger || t1->trigger)) world_.contactPairTest(o0, o1, overlaps);
+        if (t0 && t1 && (t0->trigger || t1->trigger))
+            world_.contactPairTest(o0, o1, overlaps);
     }
 }
 
@@ -665,8 +727,10 @@ void PhysicsWorld::SweepTriggers() {
         }
         const btVector3 motion =
             record->body->getWorldTransform().getOrigin() - record->preStep.getOrigin();
-        if (motion.length() <= record->sweepRadius) continue;
-        for (size_t i = 0; i < record->parts.size(); ++i) SweepBodyPart(*record, i);
+        if (motion.length() <= record->sweepRadius)
+            continue;
+        for (size_t i = 0; i < record->parts.size(); ++i)
+            SweepBodyPart(*record, i);
     }
 }
 
@@ -687,7 +751,8 @@ void PhysicsWorld::SweepBodyPart(BodyRecord& record, size_t part) {
     world_.convexSweepTest(shape, record.preStep * local, record.body->getWorldTransform() * local,
                            sweep);
     for (const ObjectTag* hit : sweep.hits) {
-        if (Collider* trigger = ColliderOf(*hit, 0)) contacts_.AddOverlap(*record.parts[part], *trigger, 0.0f);
+        if (Collider* trigger = ColliderOf(*hit, 0))
+            contacts_.AddOverlap(*record.parts[part], *trigger, 0.0f);
     }
 }
 

@@ -13,12 +13,14 @@ constexpr float kMinMass = 1e-4f;
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     velocity_ = velocity;
-    if (world_) world_->PushVelocity(*this);
+    if (world_)
+        world_->PushVelocity(*this);
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
     angularVelocity_ = angularVelocity;
-    if (world_) world_->PushVelocity(*this);
+    if (world_)
+        world_->PushVelocity(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -50,7 +52,8 @@ void Rigidbody::SetKinematic(bool kinematic, bool keepVelocity) {
         angularVelocity_ = Vector3(0.0f);
     }
     if (isKinematic_ == kinematic) {
-        if (world_) world_->PushVelocity(*this);
+        if (world_)
+            world_->PushVelocity(*this);
         return;
     }
     isKinematic_ = kinematic;
@@ -64,7 +67,8 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (isKinematic_) return;
+    if (isKinematic_)
+        return;
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -92,15 +96,18 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 
 void Rigidbody::OnEnable() {
     mass_ = std::max(mass_, kMinMass);
-    if (PhysicsSystem* system = PhysicsSystem::Current()) system->world().AddBody(*this);
+    if (PhysicsSystem* system = PhysicsSystem::Current())
+        system->world().AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->RemoveBody(*this);
+    if (world_)
+        world_->RemoveBody(*this);
 }
 
 void Rigidbody::PropertiesChanged() {
-    if (world_) world_->RefreshBody(*this);
+    if (world_)
+        world_->RefreshBody(*this);
 }
 
 }  // namespace platform

@@ -12,7 +12,8 @@ constexpr float kDefaultMargin = 0.04f;
 float RadialScale(const Vector3& scale, int axis) {
     float s = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        if (i != axis) s = std::max(s, scale[i]);
+        if (i != axis)
+            s = std::max(s, scale[i]);
     }
     return s;
 }
@@ -37,7 +38,8 @@ btVector3 ShapeFactory::HalfExtents(const ColliderShape& shape, const Vector3& s
             break;
         }
     }
-    for (int i = 0; i < 3; ++i) half[i] = std::max(half[i], kMinExtent);
+    for (int i = 0; i < 3; ++i)
+        half[i] = std::max(half[i], kMinExtent);
     return half;
 }
 

@@ -14,9 +14,15 @@ void Camera::VisitFields(FieldVisitor& v) {
     v.Field("backgroundColor", backgroundColor);
 }
 
-void Camera::OnEnable() { RenderList<Camera>::Add(this); }
-void Camera::OnDisable() { RenderList<Camera>::Remove(this); }
-Camera::~Camera() { RenderList<Camera>::Remove(this); }
+void Camera::OnEnable() {
+    RenderList<Camera>::Add(this);
+}
+void Camera::OnDisable() {
+    RenderList<Camera>::Remove(this);
+}
+Camera::~Camera() {
+    RenderList<Camera>::Remove(this);
+}
 
 Camera* Camera::main() {
     const auto& cameras = RenderList<Camera>::Items();
@@ -49,8 +55,7 @@ Matrix4 Camera::ProjectionMatrix(float aspect) const {
 
 Vector2 Camera::WorldToScreenPoint(const Vector3& world, int screenWidth, int screenHeight) const {
     const float aspect = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);
-    const Vector4 clip =
-        ProjectionMatrix(aspect) * ViewMatrix() * Vector4(world, 1.0f);
+    const Vector4 clip = ProjectionMatrix(aspect) * ViewMatrix() * Vector4(world, 1.0f);
     return {(clip.x * 0.5f + 0.5f) * static_cast<float>(screenWidth),
             (clip.y * 0.5f + 0.5f) * static_cast<float>(screenHeight)};
 }

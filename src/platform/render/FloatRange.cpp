@@ -14,11 +14,13 @@ void FieldTraits<FloatRange>::Read(const nlohmann::json& in, FloatRange& field,
         throw FieldError("expected a number or [min, max], got " + JsonTypeName(in));
     }
     field = FloatRange(in[0].get<float>(), in[1].get<float>());
-    if (field.max < field.min) throw FieldError("[min, max] with max below min");
+    if (field.max < field.min)
+        throw FieldError("[min, max] with max below min");
 }
 
 nlohmann::json FieldTraits<FloatRange>::Write(const FloatRange& field) {
-    if (field.min == field.max) return field.min;
+    if (field.min == field.max)
+        return field.min;
     return nlohmann::json::array({field.min, field.max});
 }
 

@@ -17,11 +17,11 @@ struct FrameView {
     Vector3 right{1.0f, 0.0f, 0.0f};
     Vector3 up{0.0f, 1.0f, 0.0f};
     Vector3 forward{0.0f, 0.0f, 1.0f};
-    float halfWidth = 1.0f;   // of the visible rectangle, world units
+    float halfWidth = 1.0f;  // of the visible rectangle, world units
     float halfHeight = 1.0f;
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
-    int width = 1;            // pixels
+    int width = 1;  // pixels
     int height = 1;
 };
 
@@ -39,7 +39,7 @@ struct SceneLighting {
     float glowStrength = 1.0f;
     // Shadows of the first directional light (strength 0: none).
     bool shadows = false;
-    Matrix4 shadowMatrix{1.0f};       // world to shadow-map [0,1] coordinates
+    Matrix4 shadowMatrix{1.0f};  // world to shadow-map [0,1] coordinates
     Matrix4 lightViewProjection{1.0f};
     float shadowTexel = 0.0f;
     float shadowNormalOffset = 0.0f;

@@ -8,7 +8,9 @@ namespace {
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr int kInstanceVec4s = static_cast<int>(sizeof(MeshInstance) / sizeof(Vector4));
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
@@ -47,7 +49,8 @@ GpuMesh::~GpuMesh() {
 }
 
 void GpuMesh::DrawInstanced(GLuint instanceBuffer, size_t first, size_t count) const {
-    if (indexCount_ == 0 || count == 0) return;
+    if (indexCount_ == 0 || count == 0)
+        return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t base = first * sizeof(MeshInstance);

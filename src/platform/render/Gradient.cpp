@@ -5,8 +5,10 @@
 namespace platform {
 
 Color Gradient::Evaluate(float t) const {
-    if (keys.empty()) return Color(1.0f);
-    if (t <= keys.front().time) return keys.front().color;
+    if (keys.empty())
+        return Color(1.0f);
+    if (t <= keys.front().time)
+        return keys.front().color;
     for (size_t i = 1; i < keys.size(); ++i) {
         const Key& a = keys[i - 1];
         const Key& b = keys[i];
@@ -21,7 +23,8 @@ Color Gradient::Evaluate(float t) const {
 
 void FieldTraits<Gradient>::Read(const nlohmann::json& in, Gradient& field,
                                  FieldReadContext& context) {
-    if (!in.is_array()) throw FieldError("expected an array of colour keys, got " + JsonTypeName(in));
+    if (!in.is_array())
+        throw FieldError("expected an array of colour keys, got " + JsonTypeName(in));
     field.keys.clear();
     for (size_t i = 0; i < in.size(); ++i) {
         const nlohmann::json& entry = in[i];
@@ -37,8 +40,9 @@ void FieldTraits<Gradient>::Read(const nlohmann::json& in, Gradient& field,
         }
         field.keys.push_back(key);
     }
-    std::stable_sort(field.keys.begin(), field.keys.end(),
-                     [](const Gradient::Key& a, const Gradient::Key& b) { return a.time < b.time; });
+    std::stable_sort(
+        field.keys.begin(), field.keys.end(),
+        [](const Gradient::Key& a, const Gradient::Key& b) { return a.time < b.time; });
 }
 
 nlohmann::json FieldTraits<Gradient>::Write(const Gradient& field) {

@@ -12,8 +12,14 @@ void Light::VisitFields(FieldVisitor& v) {
     v.Field("shadows", shadows);
 }
 
-void Light::OnEnable() { RenderList<Light>::Add(this); }
-void Light::OnDisable() { RenderList<Light>::Remove(this); }
-Light::~Light() { RenderList<Light>::Remove(this); }
+void Light::OnEnable() {
+    RenderList<Light>::Add(this);
+}
+void Light::OnDisable() {
+    RenderList<Light>::Remove(this);
+}
+Light::~Light() {
+    RenderList<Light>::Remove(this);
+}
 
 }  // namespace platform

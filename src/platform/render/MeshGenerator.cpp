@@ -25,7 +25,8 @@ void AddTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
     const MeshVertex& vc = mesh.vertices[c];
     const Vector3 face = glm::cross(vb.position - va.position, vc.position - va.position);
     const Vector3 outward = va.normal + vb.normal + vc.normal;
-    if (glm::dot(face, outward) < 0.0f) std::swap(b, c);
+    if (glm::dot(face, outward) < 0.0f)
+        std::swap(b, c);
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
@@ -115,7 +116,8 @@ bool InsideTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const 
 // Ear clipping over a counter-clockwise polygon; returns index triples into it.
 std::vector<uint32_t> Triangulate(const std::vector<Vector2>& polygon) {
     std::vector<uint32_t> remaining(polygon.size());
-    for (size_t i = 0; i < remaining.size(); ++i) remaining[i] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < remaining.size(); ++i)
+        remaining[i] = static_cast<uint32_t>(i);
     std::vector<uint32_t> triangles;
     size_t guard = remaining.size() * remaining.size() + 8;
     while (remaining.size() > 3 && guard-- > 0) {
@@ -128,21 +130,25 @@ std::vector<uint32_t> Triangulate(const std::vector<Vector2>& polygon) {
             const Vector2& a = polygon[ia];
             const Vector2& b = polygon[ib];
             const Vector2& c = polygon[ic];
-            if (Cross2(a, b, c) <= 0.0f) continue;
+            if (Cross2(a, b, c) <= 0.0f)
+                continue;
             bool empty = true;
             for (uint32_t other : remaining) {
-                if (other == ia || other == ib || other == ic) continue;
+                if (other == ia || other == ib || other == ic)
+                    continue;
                 if (InsideTriangle(polygon[other], a, b, c)) {
                     empty = false;
                     break;
                 }
             }
-            if (!empty) continue;
+            if (!empty)
+                continue;
             triangles.insert(triangles.end(), {ia, ib, ic});
             remaining.erase(remaining.begin() + static_cast<long>(i));
             clipped = true;
         }
-        if (!clipped) break;  // self-intersecting outline: close the rest as a fan
+        if (!clipped)
+            break;  // self-intersecting outline: close the rest as a fan
     }
     for (size_t i = 1; i + 1 < remaining.size(); ++i) {
         triangles.insert(triangles.end(), {remaining[0], remaining[i], remaining[i + 1]});
@@ -153,12 +159,14 @@ std::vector<uint32_t> Triangulate(const std::vector<Vector2>& polygon) {
 std::vector<Vector2> CleanOutline(const std::vector<Vector2>& outline) {
     std::vector<Vector2> points;
     for (const Vector2& p : outline) {
-        if (points.empty() || glm::distance(points.back(), p) > 1e-5f) points.push_back(p);
+        if (points.empty() || glm::distance(points.back(), p) > 1e-5f)
+            points.push_back(p);
     }
     while (points.size() > 1 && glm::distance(points.front(), points.back()) <= 1e-5f) {
         points.pop_back();
     }
-    if (points.size() >= 3 && SignedArea(points) < 0.0f) std::reverse(points.begin(), points.end());
+    if (points.size() >= 3 && SignedArea(points) < 0.0f)
+        std::reverse(points.begin(), points.end());
     return points;
 }
 
@@ -178,7 +186,8 @@ std::string MeshParams::Key() const {
             return fmt::format("torus {} {} {}", radius, tubeRadius, segments);
         case MeshShape::Extrude: {
             std::string key = fmt::format("extrude {}", height);
-            for (const Vector2& p : outline) key += fmt::format(" {},{}", p.x, p.y);
+            for (const Vector2& p : outline)
+                key += fmt::format(" {},{}", p.x, p.y);
             return key;
         }
     }
@@ -260,14 +269,16 @@ MeshData MeshGenerator::Capsule(float radius, float height, int segments) {
     for (int hemisphere = 0; hemisphere < 2; ++hemisphere) {
         const float offset = hemisphere == 0 ? half : -half;
         for (int r = 0; r <= quarter; ++r) {
-            if (hemisphere == 1 && r == 0 && half == 0.0f) continue;  // shared equator
-            const float theta = (static_cast<float>(hemisphere * quarter + r) /
-                                 static_cast<float>(2 * quarter)) *
-                                kPi;
+            if (hemisphere == 1 && r == 0 && half == 0.0f)
+                continue;  // shared equator
+            const float theta =
+                (static_cast<float>(hemisphere * quarter + r) / static_cast<float>(2 * quarter)) *
+                kPi;
             const bool pole = (hemisphere == 0 && r == 0) || (hemisphere == 1 && r == quarter);
             const float s = pole ? 0.0f : std::sin(theta);
             const float y = radius * std::cos(theta) + offset;
-            rings.push_back({radius * s, y, s, std::cos(theta), 0.5f - y / (2.0f * half + 2.0f * radius)});
+            rings.push_back(
+                {radius * s, y, s, std::cos(theta), 0.5f - y / (2.0f * half + 2.0f * radius)});
         }
     }
     Revolve(mesh, rings, segments, true);
@@ -296,12 +307,14 @@ MeshData MeshGenerator::Torus(float radius, float tubeRadius, int segments) {
 MeshData MeshGenerator::Extrude(const std::vector<Vector2>& outline, float height) {
     MeshData mesh;
     const std::vector<Vector2> points = CleanOutline(outline);
-    if (points.size() < 3 || height <= 0.0f || SignedArea(points) < 1e-6f) return mesh;
+    if (points.size() < 3 || height <= 0.0f || SignedArea(points) < 1e-6f)
+        return mesh;
     const std::vector<uint32_t> caps = Triangulate(points);
     for (float y : {0.0f, height}) {
         const float ny = y > 0.0f ? 1.0f : -1.0f;
         const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
-        for (const Vector2& p : points) AddVertex(mesh, {p.x, y, p.y}, {0.0f, ny, 0.0f}, p);
+        for (const Vector2& p : points)
+            AddVertex(mesh, {p.x, y, p.y}, {0.0f, ny, 0.0f}, p);
         for (size_t i = 0; i + 2 < caps.size(); i += 3) {
             AddTriangle(mesh, first + caps[i], first + caps[i + 1], first + caps[i + 2]);
         }

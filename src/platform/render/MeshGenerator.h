@@ -14,11 +14,11 @@ enum class MeshShape { Box = 0, Sphere = 1, Cylinder = 2, Capsule = 3, Torus = 4
 // rises from y = 0 to y = height.
 struct MeshParams {
     MeshShape shape = MeshShape::Box;
-    Vector3 size{1.0f};         // box edge lengths
-    float radius = 0.5f;        // sphere, cylinder, capsule; torus ring radius
-    float height = 1.0f;        // cylinder, capsule (total), extrusion
-    float tubeRadius = 0.15f;   // torus tube
-    int segments = 24;          // around round shapes
+    Vector3 size{1.0f};            // box edge lengths
+    float radius = 0.5f;           // sphere, cylinder, capsule; torus ring radius
+    float height = 1.0f;           // cylinder, capsule (total), extrusion
+    float tubeRadius = 0.15f;      // torus tube
+    int segments = 24;             // around round shapes
     std::vector<Vector2> outline;  // extrusion outline (x, z)
 
     // A text that is equal for equal parameter sets: the key of the mesh cache.

@@ -46,17 +46,19 @@ Vector2 AnchorOffset(TextAlignH h, TextAlignV v) {
 }
 
 // Round shapes that are small on screen get fewer segments: a third of the requested count
-// below 12 pixels across, two thirds below 40, never fewer than 8.
+// below 16 pixels across, half below 48, never fewer than 8.
 int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& model) {
-    if (r.shape == MeshShape::Box || r.shape == MeshShape::Extrude) return r.segments;
+    if (r.shape == MeshShape::Box || r.shape == MeshShape::Extrude)
+        return r.segments;
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                   glm::length(Vector3(model[2]))});
-    const float extent = r.shape == MeshShape::Torus ? r.radius + r.tubeRadius
-                                                     : std::max(r.radius, r.height * 0.5f);
-    const float pixels = 2.0f * extent * scale / (2.0f * view.halfHeight) *
-                         static_cast<float>(view.height);
-    const int wanted = pixels < 12.0f ? r.segments / 3 : pixels < 40.0f ? r.segments * 2 / 3
-                                                                          : r.segments;
+    const float extent =
+        r.shape == MeshShape::Torus ? r.radius + r.tubeRadius : std::max(r.radius, r.height * 0.5f);
+    const float pixels =
+        2.0f * extent * scale / (2.0f * view.halfHeight) * static_cast<float>(view.height);
+    const int wanted = pixels < 16.0f   ? r.segments / 3
+                       : pixels < 48.0f ? r.segments / 2
+                                        : r.segments;
     return std::min(r.segments, std::max(wanted, 8));
 }
 
@@ -88,14 +90,17 @@ MeshPass::MeshPass()
     at_.lightViewProj = depthProgram_.Uniform("uLightViewProj");
 }
 
-MeshPass::~MeshPass() { glDeleteBuffers(1, &instanceBuffer_); }
+MeshPass::~MeshPass() {
+    glDeleteBuffers(1, &instanceBuffer_);
+}
 
 const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer, const FrameView& view,
                                  const Matrix4& model) {
     const int segments = LevelOfDetail(renderer, view, model);
     const std::string& key = renderer.MeshKey(segments);
     auto found = meshes_.find(key);
-    if (found != meshes_.end()) return *found->second;
+    if (found != meshes_.end())
+        return *found->second;
     auto mesh = std::make_unique<GpuMesh>(MeshGenerator::Build(renderer.Params(segments)));
     return *meshes_.emplace(key, std::move(mesh)).first->second;
 }
@@ -134,8 +139,8 @@ void MeshPass::GatherMeshes(const FrameView& view, TextureCache& textures) {
 
 void MeshPass::GatherSprites(const FrameView& view, TextureCache& textures) {
     for (SpriteRenderer* s : RenderList<SpriteRenderer>::Items()) {
-        const Matrix4 model = glm::scale(s->transform().localToWorldMatrix(),
-                                         Vector3(s->size.x, 1.0f, s->size.y));
+        const Matrix4 model =
+            glm::scale(s->transform().localToWorldMatrix(), Vector3(s->size.x, 1.0f, s->size.y));
         const GLuint texture = s->image ? textures.ForImage(s->image) : textures.ForPath(s->sprite);
         transparent_.items.push_back({&quadXZ_, texture, Depth(view, model), s->sortingOrder,
                                       MakeInstance(model, s->color, Color(0.0f), 0.0f)});
@@ -144,15 +149,16 @@ void MeshPass::GatherSprites(const FrameView& view, TextureCache& textures) {
 
 void MeshPass::GatherTexts(const FrameView& view, TextureCache& textures) {
     for (TextMesh* t : RenderList<TextMesh>::Items()) {
-        if (t->text.empty() || t->fontSize <= 0) continue;
+        if (t->text.empty() || t->fontSize <= 0)
+            continue;
         const ImagePtr& image = t->Image();
         const float unit = t->characterSize / static_cast<float>(t->fontSize);
         const Vector2 size(static_cast<float>(image->width) * unit,
                            static_cast<float>(image->height) * unit);
         const Transform& tr = t->transform();
-        const Quaternion rotation = t->faceCamera ? glm::quat_cast(glm::mat3(view.right, view.up,
-                                                                             view.forward))
-                                                  : tr.rotation();
+        const Quaternion rotation =
+            t->faceCamera ? glm::quat_cast(glm::mat3(view.right, view.up, view.forward))
+                          : tr.rotation();
         const Vector2 offset = AnchorOffset(t->alignment, t->anchor);
         Matrix4 model = glm::translate(Matrix4(1.0f), tr.position()) * glm::mat4_cast(rotation);
         model = glm::scale(model, tr.lossyScale());
@@ -180,16 +186,19 @@ void MeshPass::Upload() {
     const size_t bytes = instances_.size() * sizeof(MeshInstance);
     if (instances_.size() > instanceCapacity_) {
         instanceCapacity_ = std::max<size_t>(instances_.size() * 2, 256);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)),
-                     nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(MeshInstance)), nullptr,
+                     GL_STREAM_DRAW);
     }
-    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
     drawCalls_ = 0;
 }
 
 void MeshPass::DrawShadowCasters(const SceneLighting& lighting) {
     depthProgram_.Use();
-    glUniformMatrix4fv(at_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lighting.lightViewProjection));
+    glUniformMatrix4fv(at_.lightViewProj, 1, GL_FALSE,
+                       glm::value_ptr(lighting.lightViewProjection));
     for (const Group& g : opaque_.groups) {
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
         ++drawCalls_;
@@ -202,7 +211,8 @@ void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& ligh
     glUniform1i(at_.lit, lit ? 1 : 0);
     glUniform1i(at_.texture, kTextureUnit);
     glUniform1i(at_.shadowMap, kShadowUnit);
-    if (!lit) return;
+    if (!lit)
+        return;
     glUniformMatrix4fv(at_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lighting.shadowMatrix));
     glUniform1f(at_.shadowNormalOffset, lighting.shadowNormalOffset);
     glUniform3fv(at_.viewDir, 1, glm::value_ptr(view.forward));
@@ -243,7 +253,8 @@ void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& light
     int lit = -1;
     for (const Group& g : transparent_.groups) {
         const int groupLit = g.mesh == &quadXZ_ ? 0 : 1;
-        if (groupLit != lit) SetFrameUniforms(view, lighting, groupLit == 1);
+        if (groupLit != lit)
+            SetFrameUniforms(view, lighting, groupLit == 1);
         lit = groupLit;
         glBindTexture(GL_TEXTURE_2D, g.texture);
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);

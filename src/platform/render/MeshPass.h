@@ -51,7 +51,8 @@ private:
         std::vector<Group> groups;
     };
 
-    const GpuMesh& MeshFor(const MeshRenderer& renderer, const FrameView& view, const Matrix4& model);
+    const GpuMesh& MeshFor(const MeshRenderer& renderer, const FrameView& view,
+                           const Matrix4& model);
     void GatherMeshes(const FrameView& view, TextureCache& textures);
     void GatherSprites(const FrameView& view, TextureCache& textures);
     void GatherTexts(const FrameView& view, TextureCache& textures);

@@ -19,9 +19,15 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
     v.Field("smoothness", smoothness);
 }
 
-void MeshRenderer::OnEnable() { RenderList<MeshRenderer>::Add(this); }
-void MeshRenderer::OnDisable() { RenderList<MeshRenderer>::Remove(this); }
-MeshRenderer::~MeshRenderer() { RenderList<MeshRenderer>::Remove(this); }
+void MeshRenderer::OnEnable() {
+    RenderList<MeshRenderer>::Add(this);
+}
+void MeshRenderer::OnDisable() {
+    RenderList<MeshRenderer>::Remove(this);
+}
+MeshRenderer::~MeshRenderer() {
+    RenderList<MeshRenderer>::Remove(this);
+}
 
 MeshParams MeshRenderer::Params(int drawSegments) const {
     MeshParams p;

@@ -25,7 +25,7 @@ public:
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};  // added light; values above 1 glow
     std::string texture;                     // PNG path under the assets folder, or ""
     bool alphaBlend = false;
-    float smoothness = 0.5f;                 // 0 matte .. 1 glossy highlight
+    float smoothness = 0.5f;  // 0 matte .. 1 glossy highlight
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;

@@ -10,7 +10,9 @@
 namespace platform {
 namespace {
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 }  // namespace
 
@@ -37,12 +39,14 @@ OverlayPass::~OverlayPass() {
 
 void OverlayPass::Draw(const DrawList2D& list, int width, int height, TextureCache& textures) {
     drawCalls_ = 0;
-    if (list.quads.empty()) return;
+    if (list.quads.empty())
+        return;
     vertices_.clear();
     std::vector<std::pair<GLuint, size_t>> runs;  // texture, first vertex
     for (const Quad2D& q : list.quads) {
         const GLuint texture = textures.ForImage(q.image);
-        if (runs.empty() || runs.back().first != texture) runs.emplace_back(texture, vertices_.size());
+        if (runs.empty() || runs.back().first != texture)
+            runs.emplace_back(texture, vertices_.size());
         const Vertex tl{q.min, q.uvMin, q.color};
         const Vertex tr{{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, q.color};
         const Vertex br{q.max, q.uvMax, q.color};

@@ -11,7 +11,9 @@
 namespace platform {
 namespace {
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 static_assert(sizeof(ParticleBillboard) == 8 * sizeof(float), "billboards are two vec4s");
 
@@ -24,7 +26,7 @@ ParticlePass::ParticlePass()
     upAt_ = program_.Uniform("uUp");
     textureAt_ = program_.Uniform("uTexture");
     glowAt_ = program_.Uniform("uGlow");
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                              -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &corners_);
@@ -54,15 +56,18 @@ void ParticlePass::Draw(const FrameView& view, TextureCache& textures) {
     for (const ParticleSystem* system : RenderList<ParticleSystem>::Items()) {
         const size_t first = billboards_.size();
         system->AppendBillboards(billboards_);
-        if (billboards_.size() > first) ranges_.push_back({system, first, billboards_.size() - first});
+        if (billboards_.size() > first)
+            ranges_.push_back({system, first, billboards_.size() - first});
     }
-    if (billboards_.empty()) return;
+    if (billboards_.empty())
+        return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     if (billboards_.size() > capacity_) {
         capacity_ = std::max<size_t>(billboards_.size() * 2, 1024);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(ParticleBillboard)),
-                     nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(capacity_ * sizeof(ParticleBillboard)), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(billboards_.size() * sizeof(ParticleBillboard)),
@@ -84,7 +89,8 @@ void ParticlePass::Draw(const FrameView& view, TextureCache& textures) {
         glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(glowAt_, additive ? 0.6f : 0.0f);
         const std::string& texture = range.system->texture;
-        glBindTexture(GL_TEXTURE_2D, texture.empty() ? textures.softDot() : textures.ForPath(texture));
+        glBindTexture(GL_TEXTURE_2D,
+                      texture.empty() ? textures.softDot() : textures.ForPath(texture));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(range.count));
         ++drawCalls_;
     }

@@ -49,9 +49,11 @@ void ParticleSystem::OnEnable() {
     if (random_ == 0) {
         random_ = gNextSeed;
         gNextSeed = gNextSeed * 1664525u + 1013904223u;
-        if (random_ == 0) random_ = 1;
+        if (random_ == 0)
+            random_ = 1;
     }
-    if (playOnAwake) Play(false);
+    if (playOnAwake)
+        Play(false);
 }
 
 void ParticleSystem::OnDisable() {
@@ -59,9 +61,13 @@ void ParticleSystem::OnDisable() {
     Stop(false, ParticleStopBehavior::StopEmittingAndClear);
 }
 
-ParticleSystem::~ParticleSystem() { RenderList<ParticleSystem>::Remove(this); }
+ParticleSystem::~ParticleSystem() {
+    RenderList<ParticleSystem>::Remove(this);
+}
 
-void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }
+void ParticleSystem::LateUpdate() {
+    Simulate(Time::deltaTime());
+}
 
 template <typename Action>
 void ParticleSystem::ForSelfAndChildren(bool withChildren, Action action) {
@@ -76,7 +82,8 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Action action) {
 
 void ParticleSystem::Play(bool withChildren) {
     ForSelfAndChildren(withChildren, [](ParticleSystem& s) {
-        if (s.emitting_) return;
+        if (s.emitting_)
+            return;
         s.playing_ = true;
         s.emitting_ = true;
         s.time_ = 0.0f;
@@ -88,7 +95,8 @@ void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& s) {
         s.playing_ = false;
         s.emitting_ = false;
-        if (behavior == ParticleStopBehavior::StopEmittingAndClear) s.particles_.clear();
+        if (behavior == ParticleStopBehavior::StopEmittingAndClear)
+            s.particles_.clear();
     });
 }
 
@@ -97,7 +105,8 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0.0f) return;
+    if (dt <= 0.0f)
+        return;
     Age(dt);
     const float length = std::max(duration, kMinDuration);
     while (emitting_ && dt > 0.0f) {
@@ -105,7 +114,8 @@ void ParticleSystem::Simulate(float dt) {
         EmitWindow(time_, time_ + step);
         time_ += step;
         dt -= step;
-        if (time_ < length) break;
+        if (time_ < length)
+            break;
         if (looping) {
             time_ = 0.0f;
         } else {
@@ -113,7 +123,8 @@ void ParticleSystem::Simulate(float dt) {
             emitting_ = false;
         }
     }
-    if (!emitting_ && particles_.empty()) playing_ = false;
+    if (!emitting_ && particles_.empty())
+        playing_ = false;
 }
 
 void ParticleSystem::Age(float dt) {
@@ -144,14 +155,16 @@ void ParticleSystem::EmitWindow(float from, float to) {
     for (const ParticleBurst& burst : bursts) {
         for (int cycle = 0; cycle < burst.cycles; ++cycle) {
             const float at = burst.time + static_cast<float>(cycle) * burst.interval;
-            if (at >= from && at < to) Emit(burst.count);
+            if (at >= from && at < to)
+                Emit(burst.count);
         }
     }
 }
 
 void ParticleSystem::Emit(int count) {
     const int room = std::max(maxParticles, 0) - particleCount();
-    for (int i = 0; i < std::min(count, room); ++i) EmitOne();
+    for (int i = 0; i < std::min(count, room); ++i)
+        EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -212,7 +225,11 @@ void ParticleSystem::AppendBillboards(std::vector<ParticleBillboard>& out) const
     }
 }
 
-void ParticleSystem::SetGravity(const Vector3& value) { gGravity = value; }
-Vector3 ParticleSystem::gravity() { return gGravity; }
+void ParticleSystem::SetGravity(const Vector3& value) {
+    gGravity = value;
+}
+Vector3 ParticleSystem::gravity() {
+    return gGravity;
+}
 
 }  // namespace platform

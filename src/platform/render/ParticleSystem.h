@@ -37,17 +37,17 @@ public:
     FloatRange startSpeed{5.0f};
     FloatRange startSize{1.0f};
     Color startColor{1.0f};
-    Gradient colorOverLifetime;   // multiplies startColor
-    float endSizeScale = 1.0f;    // size at the end of life, as a multiple of the start size
+    Gradient colorOverLifetime;  // multiplies startColor
+    float endSizeScale = 1.0f;   // size at the end of life, as a multiple of the start size
     float gravityModifier = 0.0f;
-    float rateOverTime = 10.0f;   // particles per second while emitting
+    float rateOverTime = 10.0f;  // particles per second while emitting
     std::vector<ParticleBurst> bursts;
     ParticleShape shape = ParticleShape::Cone;
-    float radius = 1.0f;          // sphere radius; cone base radius
-    float angle = 25.0f;          // cone half-angle, degrees
+    float radius = 1.0f;  // sphere radius; cone base radius
+    float angle = 25.0f;  // cone half-angle, degrees
     ParticleSpace simulationSpace = ParticleSpace::World;
-    bool additive = true;         // additive glow, else alpha-blended
-    std::string texture;          // PNG under assets; "" = a soft round dot
+    bool additive = true;  // additive glow, else alpha-blended
+    std::string texture;   // PNG under assets; "" = a soft round dot
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;

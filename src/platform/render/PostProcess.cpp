@@ -29,12 +29,15 @@ PostProcess::PostProcess()
     glGenVertexArrays(1, &vao_);
 }
 
-PostProcess::~PostProcess() { glDeleteVertexArrays(1, &vao_); }
+PostProcess::~PostProcess() {
+    glDeleteVertexArrays(1, &vao_);
+}
 
 void PostProcess::Ensure(Chain& chain, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (Matches(chain.a, width, height)) return;
+    if (Matches(chain.a, width, height))
+        return;
     chain.a = ColorTarget(width, height);
     chain.b = ColorTarget(width, height);
 }
@@ -119,7 +122,8 @@ void PostProcess::Blur(const RenderTarget& image, const BlurEffect& effect) {
     const int levels = std::clamp(effect.downsample, 1, 4);
     const int halfWidth = std::max(image.width() / 2, 1);
     const int halfHeight = std::max(image.height() / 2, 1);
-    if (!Matches(blurHalf_, halfWidth, halfHeight)) blurHalf_ = ColorTarget(halfWidth, halfHeight);
+    if (!Matches(blurHalf_, halfWidth, halfHeight))
+        blurHalf_ = ColorTarget(halfWidth, halfHeight);
     Downsample(image.color(0), image.width(), image.height(), *blurHalf_);
     const RenderTarget* source = blurHalf_.get();
     Ensure(blurChain_, image.width() >> levels, image.height() >> levels);

@@ -14,7 +14,8 @@ public:
     static const std::vector<T*>& Items() { return Storage(); }
     static void Add(T* item) {
         auto& items = Storage();
-        if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+        if (std::find(items.begin(), items.end(), item) == items.end())
+            items.push_back(item);
     }
     static void Remove(T* item) {
         auto& items = Storage();

@@ -10,9 +10,15 @@ void RenderSettings::VisitFields(FieldVisitor& v) {
     v.Field("glowStrength", glowStrength);
 }
 
-void RenderSettings::OnEnable() { RenderList<RenderSettings>::Add(this); }
-void RenderSettings::OnDisable() { RenderList<RenderSettings>::Remove(this); }
-RenderSettings::~RenderSettings() { RenderList<RenderSettings>::Remove(this); }
+void RenderSettings::OnEnable() {
+    RenderList<RenderSettings>::Add(this);
+}
+void RenderSettings::OnDisable() {
+    RenderList<RenderSettings>::Remove(this);
+}
+RenderSettings::~RenderSettings() {
+    RenderList<RenderSettings>::Remove(this);
+}
 
 const RenderSettings* RenderSettings::active() {
     const auto& items = RenderList<RenderSettings>::Items();

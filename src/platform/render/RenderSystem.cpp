@@ -5,9 +5,8 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/core/DrawList2D.h"
 #include "platform/core/GameObject.h"
@@ -29,11 +28,18 @@
 
 namespace platform {
 namespace {
-struct Prof { const char* n; std::chrono::steady_clock::time_point t=std::chrono::steady_clock::now(); ~Prof(){ if(!getenv("PROF")) return; glFinish(); fprintf(stderr,"%s %.2f\n", n, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count()); } };
+
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 constexpr int kSweepInterval = 120;  // frames between drops of unused image textures
 
-Vector3 Linear(const Color& c) { return Vector3(c) * Vector3(c); }
+Vector3 Linear(const Color& c) {
+    return Vector3(c) * Vector3(c);
+}
 
 FrameView MakeView(const Camera& camera, int width, int height) {
     FrameView view;
@@ -84,7 +90,8 @@ SceneLighting GatherLights(const Light*& shadowCaster) {
         }
     }
     for (const Light* light : directional) {
-        if (lighting.directionalCount == SceneLighting::kMaxDirectional) break;
+        if (lighting.directionalCount == SceneLighting::kMaxDirectional)
+            break;
         const int i = lighting.directionalCount++;
         lighting.directionalDirection[i] = glm::normalize(light->transform().forward());
         lighting.directionalColor[i] = Linear(light->color) * light->intensity;
@@ -94,13 +101,15 @@ SceneLighting GatherLights(const Light*& shadowCaster) {
 
 bool SoftwareRenderer(const std::string& renderer) {
     for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software"}) {
-        if (renderer.find(name) != std::string::npos) return true;
+        if (renderer.find(name) != std::string::npos)
+            return true;
     }
     return false;
 }
 
 RenderOptions Resolve(RenderOptions options, bool software) {
-    if (options.msaaSamples == RenderOptions::kAuto) options.msaaSamples = software ? 0 : 4;
+    if (options.msaaSamples == RenderOptions::kAuto)
+        options.msaaSamples = software ? 0 : 4;
     if (options.shadowMapSize == RenderOptions::kAuto) {
         options.shadowMapSize = software ? 1024 : 2048;
     }
@@ -138,13 +147,15 @@ RenderSystem::RenderSystem(Window& window, RenderOptions options) : window_(wind
         passes_->shadowMap = std::make_unique<ShadowMap>(options_.shadowMapSize);
     }
     Log::Info("RenderSystem() - {} ({}){}, anti-aliasing x{}, shadow map {}", renderer,
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              software ? " software" : "", options_.msaaSamples, options_.shadowMapSize);
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), software ? " software" : "",
+              options_.msaaSamples, options_.shadowMapSize);
 }
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::BeginFrame() { window_.RefreshSize(); }
+void RenderSystem::BeginFrame() {
+    window_.RefreshSize();
+}
 
 void RenderSystem::EnsureTargets(int width, int height) {
     if (passes_->final && passes_->final->width() == width && passes_->final->height() == height) {
@@ -162,6 +173,7 @@ void RenderSystem::EnsureTargets(int width, int height) {
 
 void RenderSystem::Render() {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMilliseconds();
     const int width = window_.drawableWidth();
     const int height = window_.drawableHeight();
     EnsureTargets(width, height);
@@ -178,8 +190,10 @@ void RenderSystem::Render() {
     ScreenDrawList().Clear();
     stats_.drawCalls += passes_->overlay.drawCalls();
     Present(width, height);
-    if (++frames_ % kSweepInterval == 0) passes_->textures.Sweep();
-    stats_.submitMilliseconds =
+    if (++frames_ % kSweepInterval == 0)
+        passes_->textures.Sweep();
+    stats_.submitMilliseconds = ThreadCpuMilliseconds() - cpuStart;
+    stats_.renderMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -188,7 +202,9 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
     const FrameView view = MakeView(camera, width, height);
     const Light* shadowCaster = nullptr;
     SceneLighting lighting = GatherLights(shadowCaster);
-    { Prof a{"gather"}; p.meshes.Gather(view, p.textures); }
+    const double prepareStart = ThreadCpuMilliseconds();
+    p.meshes.Gather(view, p.textures);
+    stats_.prepareMilliseconds = ThreadCpuMilliseconds() - prepareStart;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -202,7 +218,7 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glDisable(GL_CULL_FACE);
-        Prof a{"shadow"}; p.meshes.DrawShadowCasters(lighting);
+        p.meshes.DrawShadowCasters(lighting);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
     }
@@ -215,24 +231,26 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
     glClearBufferfv(GL_COLOR, 1, clearGlow);
     glClear(GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
-    { Prof a{"opaque"}; p.meshes.DrawOpaque(view, lighting); }
+    p.meshes.DrawOpaque(view, lighting);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     p.meshes.DrawTransparent(view, lighting);
-    { Prof a{"particles"}; p.particles.Draw(view, p.textures); }
+    p.particles.Draw(view, p.textures);
     glDisable(GL_DEPTH_TEST);
-    { Prof a{"texts"}; p.meshes.DrawTexts(view, lighting); }
+    p.meshes.DrawTexts(view, lighting);
     glDepthMask(GL_TRUE);
 
     const RenderTarget& sceneImage = p.resolved ? *p.resolved : *p.scene;
-    if (p.resolved) p.scene->ResolveInto(*p.resolved);
+    if (p.resolved)
+        p.scene->ResolveInto(*p.resolved);
     p.final->Bind();
-    Prof b{"post"}; p.post.Composite(sceneImage.color(0), sceneImage.color(1), width, height,
+    p.post.Composite(sceneImage.color(0), sceneImage.color(1), width, height,
                      lighting.glowStrength);
-    if (const BlurEffect* blur = ActiveBlur(camera)) p.post.Blur(*p.final, *blur);
+    if (const BlurEffect* blur = ActiveBlur(camera))
+        p.post.Blur(*p.final, *blur);
 
     stats_.drawCalls = p.meshes.drawCalls() + p.particles.drawCalls();
     stats_.meshInstances = static_cast<int>(RenderList<MeshRenderer>::Items().size());
@@ -240,7 +258,8 @@ void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
 }
 
 void RenderSystem::Present(int width, int height) {
-    if (window_.headless()) return;
+    if (window_.headless())
+        return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, passes_->final->framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -249,7 +268,8 @@ void RenderSystem::Present(int width, int height) {
 
 ImageData RenderSystem::CaptureFrame() const {
     ImageData image;
-    if (!passes_->final) return image;
+    if (!passes_->final)
+        return image;
     image.width = passes_->final->width();
     image.height = passes_->final->height();
     const size_t row = static_cast<size_t>(image.width) * 4;
@@ -264,7 +284,8 @@ ImageData RenderSystem::CaptureFrame() const {
         std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
                     &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
     }
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
     return image;
 }
 
@@ -274,9 +295,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path) const {
         Log::Error("RenderSystem::SaveScreenshot() - no frame has been drawn yet");
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.rgba.data(), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface) {
         Log::Error("RenderSystem::SaveScreenshot() - {}", SDL_GetError());
         return false;
@@ -284,13 +305,16 @@ bool RenderSystem::SaveScreenshot(const std::string& path) const {
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
     if (!saved) {
-        Log::Error("RenderSystem::SaveScreenshot() - cannot write \"{}\": {}", path, IMG_GetError());
+        Log::Error("RenderSystem::SaveScreenshot() - cannot write \"{}\": {}", path,
+                   IMG_GetError());
         return false;
     }
     Log::Info("RenderSystem::SaveScreenshot() - wrote {}", path);
     return true;
 }
 
-void RenderSystem::Finish() const { glFinish(); }
+void RenderSystem::Finish() const {
+    glFinish();
+}
 
 }  // namespace platform

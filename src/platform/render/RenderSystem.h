@@ -14,7 +14,8 @@ class Window;
 // setting on a software rasteriser (Mesa llvmpipe) so it keeps its frame rate.
 struct RenderOptions {
     static constexpr int kAuto = -1;
-    int msaaSamples = kAuto;    // anti-aliasing samples of the 3D scene (0 or 1: off); GPU 4, software 0
+    int msaaSamples =
+        kAuto;  // anti-aliasing samples of the 3D scene (0 or 1: off); GPU 4, software 0
     int shadowMapSize = kAuto;  // texels along each side (0: no shadows); GPU 2048, software 1024
 };
 
@@ -23,7 +24,9 @@ struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
     int particles = 0;
-    double submitMilliseconds = 0.0;  // CPU time spent in Render()
+    double submitMilliseconds = 0.0;  // CPU time of the calling thread in Render(), driver included
+    double prepareMilliseconds = 0.0;  // of which collecting, sorting and packing the instances
+    double renderMilliseconds = 0.0;   // wall time of Render(), waits for the rasteriser included
 };
 
 // Draws the frame after LateUpdate: shadows, the lit 3D scene of the main camera (meshes,

@@ -62,6 +62,8 @@ ShaderProgram::ShaderProgram(const char* name, const std::string& vertexBody,
     }
 }
 
-ShaderProgram::~ShaderProgram() { glDeleteProgram(program_); }
+ShaderProgram::~ShaderProgram() {
+    glDeleteProgram(program_);
+}
 
 }  // namespace platform

@@ -16,17 +16,18 @@ constexpr float kCasterReach = 60.0f;
 
 // Where the ray from a point of the camera's image plane along its view meets height y.
 Vector3 OnPlane(const FrameView& view, const Vector3& start, float y) {
-    if (std::abs(view.forward.y) < 0.05f) return start + view.forward * view.nearPlane;
+    if (std::abs(view.forward.y) < 0.05f)
+        return start + view.forward * view.nearPlane;
     const float t = std::clamp((y - start.y) / view.forward.y, view.nearPlane, view.farPlane);
     return start + view.forward * t;
 }
 
 }  // namespace
 
-ShadowMap::ShadowMap(int size)
-    : size_(size), target_({size, size, 0, false, true, 0}) {}
+ShadowMap::ShadowMap(int size) : size_(size), target_({size, size, 0, false, true, 0}) {}
 
-void ShadowMap::Fit(const FrameView& view, const Vector3& direction, SceneLighting& lighting) const {
+void ShadowMap::Fit(const FrameView& view, const Vector3& direction,
+                    SceneLighting& lighting) const {
     const Vector3 dir = glm::normalize(direction);
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0.0f, 0.0f, 1.0f) : kUp;
     const Matrix4 lightView = glm::lookAt(Vector3(0.0f), dir, up);
@@ -50,8 +51,8 @@ void ShadowMap::Fit(const FrameView& view, const Vector3& direction, SceneLighti
     const float half = extent * 0.5f;
     const Matrix4 projection = glm::ortho(centre.x - half, centre.x + half, centre.y - half,
                                           centre.y + half, -high.z - kCasterReach, -low.z + 1.0f);
-    const Matrix4 toTexture = glm::translate(Matrix4(1.0f), Vector3(0.5f)) *
-                              glm::scale(Matrix4(1.0f), Vector3(0.5f));
+    const Matrix4 toTexture =
+        glm::translate(Matrix4(1.0f), Vector3(0.5f)) * glm::scale(Matrix4(1.0f), Vector3(0.5f));
     lighting.shadows = true;
     lighting.lightViewProjection = projection * lightView;
     lighting.shadowMatrix = toTexture * lighting.lightViewProjection;

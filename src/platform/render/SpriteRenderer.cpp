@@ -11,8 +11,14 @@ void SpriteRenderer::VisitFields(FieldVisitor& v) {
     v.Field("sortingOrder", sortingOrder);
 }
 
-void SpriteRenderer::OnEnable() { RenderList<SpriteRenderer>::Add(this); }
-void SpriteRenderer::OnDisable() { RenderList<SpriteRenderer>::Remove(this); }
-SpriteRenderer::~SpriteRenderer() { RenderList<SpriteRenderer>::Remove(this); }
+void SpriteRenderer::OnEnable() {
+    RenderList<SpriteRenderer>::Add(this);
+}
+void SpriteRenderer::OnDisable() {
+    RenderList<SpriteRenderer>::Remove(this);
+}
+SpriteRenderer::~SpriteRenderer() {
+    RenderList<SpriteRenderer>::Remove(this);
+}
 
 }  // namespace platform

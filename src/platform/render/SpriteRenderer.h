@@ -12,11 +12,11 @@ namespace platform {
 // alpha-blended. The picture is a PNG under the assets folder or an image set by code.
 class SpriteRenderer : public Component {
 public:
-    std::string sprite;        // PNG path under the assets folder
-    Color color{1.0f};         // tint, alpha included
-    Vector2 size{1.0f};        // world units along local x and z
-    int sortingOrder = 0;      // higher draws later (on top)
-    ImagePtr image;            // when set, drawn instead of `sprite`
+    std::string sprite;    // PNG path under the assets folder
+    Color color{1.0f};     // tint, alpha included
+    Vector2 size{1.0f};    // world units along local x and z
+    int sortingOrder = 0;  // higher draws later (on top)
+    ImagePtr image;        // when set, drawn instead of `sprite`
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;

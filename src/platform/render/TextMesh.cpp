@@ -18,9 +18,15 @@ void TextMesh::VisitFields(FieldVisitor& v) {
     v.Field("faceCamera", faceCamera);
 }
 
-void TextMesh::OnEnable() { RenderList<TextMesh>::Add(this); }
-void TextMesh::OnDisable() { RenderList<TextMesh>::Remove(this); }
-TextMesh::~TextMesh() { RenderList<TextMesh>::Remove(this); }
+void TextMesh::OnEnable() {
+    RenderList<TextMesh>::Add(this);
+}
+void TextMesh::OnDisable() {
+    RenderList<TextMesh>::Remove(this);
+}
+TextMesh::~TextMesh() {
+    RenderList<TextMesh>::Remove(this);
+}
 
 TextStyle TextMesh::Style() const {
     TextStyle style;

@@ -28,8 +28,10 @@ ImageData SoftDotImage(int size) {
     image.rgba.resize(static_cast<size_t>(size * size * 4));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float dx =
+                (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float dy =
+                (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
             const float d = std::min(std::sqrt(dx * dx + dy * dy), 1.0f);
             const float core = std::exp(-d * d * 5.0f) * (1.0f - d);
             uint8_t* px = &image.rgba[static_cast<size_t>((y * size + x) * 4)];
@@ -73,9 +75,11 @@ TextureCache::TextureCache()
 
 TextureCache::~TextureCache() {
     for (auto& [path, texture] : files_) {
-        if (texture != white_) glDeleteTextures(1, &texture);
+        if (texture != white_)
+            glDeleteTextures(1, &texture);
     }
-    for (auto& [key, entry] : images_) glDeleteTextures(1, &entry.texture);
+    for (auto& [key, entry] : images_)
+        glDeleteTextures(1, &entry.texture);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &softDot_);
 }
@@ -101,13 +105,16 @@ void TextureCache::Replace(GLuint texture, const ImageData& image, bool mipmaps)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 GLuint TextureCache::ForPath(const std::string& relativePath) {
-    if (relativePath.empty()) return white_;
+    if (relativePath.empty())
+        return white_;
     auto found = files_.find(relativePath);
-    if (found != files_.end()) return found->second;
+    if (found != files_.end())
+        return found->second;
     ImageData image;
     std::string error;
     const std::string path = Paths::Asset(relativePath);
@@ -123,10 +130,12 @@ GLuint TextureCache::ForPath(const std::string& relativePath) {
 }
 
 GLuint TextureCache::ForImage(const ImagePtr& image) {
-    if (!image) return white_;
+    if (!image)
+        return white_;
     ImageEntry& entry = images_[image.get()];
     if (entry.texture == 0 || entry.image.lock() != image) {
-        if (entry.texture == 0) glGenTextures(1, &entry.texture);
+        if (entry.texture == 0)
+            glGenTextures(1, &entry.texture);
         entry.image = image;
         entry.version = 0;
     }

@@ -11,8 +11,10 @@ struct Window::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     ~Handles() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
     }
 };
 
@@ -37,21 +39,24 @@ void RequestCoreContext() {
 // leaks its state on every unload). Headless and windowed cannot be mixed in one run.
 void StartVideo(bool headless) {
     static int started = -1;  // -1: not yet, else the headless flag it started with
-    if (started == static_cast<int>(headless)) return;
+    if (started == static_cast<int>(headless))
+        return;
     if (started != -1) {
         throw WindowError(fmt::format("Window::Create() - video already started {}",
                                       started ? "offscreen (headless)" : "with a display"));
     }
-    if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (headless) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (headless)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (failed != 0) {
         throw WindowError(fmt::format("Window::Create() - cannot start SDL video: {}{}",
                                       SDL_GetError(), NoDisplayAdvice(headless)));
     }
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        throw WindowError(fmt::format("Window::Create() - cannot load OpenGL: {}{}",
-                                      SDL_GetError(), NoDisplayAdvice(headless)));
+        throw WindowError(fmt::format("Window::Create() - cannot load OpenGL: {}{}", SDL_GetError(),
+                                      NoDisplayAdvice(headless)));
     }
     started = static_cast<int>(headless);
 }
@@ -73,32 +78,35 @@ std::unique_ptr<Window> Window::CreateHeadless(int width, int height) {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, bool headless) {
     if (options.width <= 0 || options.height <= 0) {
-        throw WindowError(fmt::format("Window::Create() - invalid window size {}x{}",
-                                      options.width, options.height));
+        throw WindowError(fmt::format("Window::Create() - invalid window size {}x{}", options.width,
+                                      options.height));
     }
     StartVideo(headless);
     auto handles = std::make_unique<Handles>();
     RequestCoreContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!headless) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen && !headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                                       flags);
+    if (!headless)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && !headless)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    handles->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.width, options.height, flags);
     if (!handles->window) {
         throw WindowError(fmt::format("Window::Create() - cannot open a window: {}{}",
                                       SDL_GetError(), NoDisplayAdvice(headless)));
     }
     handles->context = SDL_GL_CreateContext(handles->window);
     if (!handles->context) {
-        throw WindowError(fmt::format(
-            "Window::Create() - cannot create an OpenGL 3.3 core context: {}{}", SDL_GetError(),
-            NoDisplayAdvice(headless)));
+        throw WindowError(
+            fmt::format("Window::Create() - cannot create an OpenGL 3.3 core context: {}{}",
+                        SDL_GetError(), NoDisplayAdvice(headless)));
     }
     if (!headless && options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
         Log::Warning("Window::Create() - vsync unavailable: {}", SDL_GetError());
     }
-    if (headless || !options.vsync) SDL_GL_SetSwapInterval(0);
+    if (headless || !options.vsync)
+        SDL_GL_SetSwapInterval(0);
     std::unique_ptr<Window> window(new Window(std::move(handles), headless, options.frameCap));
     window->RefreshSize();
     Log::Info("Window::Create() - {}x{}{}", window->width_, window->height_,
@@ -113,13 +121,15 @@ Window::~Window() = default;
 
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(handles_->window);
-    if (frameCap_ <= 0) return;
+    if (frameCap_ <= 0)
+        return;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 interval = frequency / static_cast<Uint64>(frameCap_);
     Uint64 now = SDL_GetPerformanceCounter();
     if (lastSwapTicks_ != 0 && now - lastSwapTicks_ < interval) {
         const Uint64 waitMs = (interval - (now - lastSwapTicks_)) * 1000 / frequency;
-        if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
+        if (waitMs > 0)
+            SDL_Delay(static_cast<Uint32>(waitMs));
         now = SDL_GetPerformanceCounter();
     }
     lastSwapTicks_ = now;
@@ -129,7 +139,8 @@ bool Window::RefreshSize() {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(handles_->window, &w, &h);
-    if (w <= 0 || h <= 0) return false;  // minimised
+    if (w <= 0 || h <= 0)
+        return false;  // minimised
     const bool changed = w != width_ || h != height_;
     width_ = w;
     height_ = h;
@@ -138,7 +149,8 @@ bool Window::RefreshSize() {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-    if (headless_) return;
+    if (headless_)
+        return;
     SDL_SetWindowFullscreen(handles_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     RefreshSize();
 }

@@ -36,7 +36,7 @@ void Image::VisitFields(FieldVisitor& v) {
     v.Field("sprite", sprite);
     v.Field("color", color);
     v.Field("raycastTarget", raycastTarget);
-    v.Field("type", type);
+    v.Field("imageType", type);
     v.Field("fillMethod", fillMethod);
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);

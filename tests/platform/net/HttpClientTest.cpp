@@ -1,8 +1,12 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/core/Engine.h"
+#include "platform/net/HttpPollSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include "TestHttpsServer.h"
 
@@ -140,6 +144,26 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsPendingCallbacks) {
         shortLived.Poll();
     }
     EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, TheFrameLoopDeliversCallbacksWithoutWaiting) {
+    server.Answer("GET", "/frame", {200, "ok"});
+    platform::Engine engine;
+    platform::HttpPollSystem poll(client);
+    engine.AddSystem(&poll);
+    std::optional<HttpResponse> result;
+    client.Send({HttpRequest::Method::Get, server.Url("/frame"), {}, ""},
+                [&](const HttpResponse& r) { result = r; });
+    int frames = 0;
+    while (!result && frames < 10000) {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine.RemoveSystem(&poll);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->body, "ok");
+    EXPECT_GT(frames, 1) << "the answer arrives frames later, not inside one frame";
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_P(ForceModeTest, ForcesScaleWithMassAndStepAsTheirModeSays) {
     ball->AddComponent<Pusher>()->mode = GetParam().mode;
     Seconds(1.0f);
     EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().x,
-                GetParam().expectedSpeedAfterOneSecond, 0.02f * GetParam().expectedSpeedAfterOneSecond);
+                GetParam().expectedSpeedAfterOneSecond,
+                0.02f * GetParam().expectedSpeedAfterOneSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,7 +199,8 @@ TEST_F(BodyTest, ComponentsCreatedBeforeTheSystemAreAdopted) {
     body->SetVelocity({1, 0, 0});
     PhysicsSystem late(Settings());
     late.Install(other);
-    for (int i = 0; i < 240; ++i) other.Frame(kStep);
+    for (int i = 0; i < 240; ++i)
+        other.Frame(kStep);
     EXPECT_NEAR(ball->transform().position().x, 1.0f, 0.01f);
 }
 

@@ -58,14 +58,14 @@ TEST_P(HingeSpringTest, SpringReachesItsTargetWithinTheLimits) {
     EXPECT_NEAR(glm::length(bat->transform().position()), 0.0f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HingeSpringTest,
-    ::testing::Values(HingeCase{"FreeToTarget", 30, false, 0, 0, 30},
-                      HingeCase{"FreeToNegativeTarget", -25, false, 0, 0, -25},
-                      HingeCase{"InsideTheLimits", 20, true, 0, 45, 20},
-                      HingeCase{"StopsAtTheUpperLimit", 60, true, -10, 40, 40},
-                      HingeCase{"StopsAtTheLowerLimit", -50, true, -30, 30, -30}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, HingeSpringTest,
+                         ::testing::Values(HingeCase{"FreeToTarget", 30, false, 0, 0, 30},
+                                           HingeCase{"FreeToNegativeTarget", -25, false, 0, 0, -25},
+                                           HingeCase{"InsideTheLimits", 20, true, 0, 45, 20},
+                                           HingeCase{"StopsAtTheUpperLimit", 60, true, -10, 40, 40},
+                                           HingeCase{"StopsAtTheLowerLimit", -50, true, -30, 30,
+                                                     -30}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HingeJointTest, FlipperSpringSwingsBothWaysQuickly) {
     HingeJoint* hinge = MakeBat(45.0f);

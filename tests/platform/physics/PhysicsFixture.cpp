@@ -36,7 +36,8 @@ GameObject* PhysicsFixture::MakeBox(const Vector3& position, const Vector3& size
 }
 
 void PhysicsFixture::Steps(int count) {
-    for (int i = 0; i < count; ++i) engine.Frame(kStep);
+    for (int i = 0; i < count; ++i)
+        engine.Frame(kStep);
 }
 
 }  // namespace platform::testing

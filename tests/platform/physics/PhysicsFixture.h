@@ -27,7 +27,8 @@ public:
 
     void OnCollisionEnter(const Collision& collision) override {
         ++collisions;
-        if (sink) ++*sink;
+        if (sink)
+            ++*sink;
         last = collision;
     }
     void OnTriggerEnter(Collider& other) override {

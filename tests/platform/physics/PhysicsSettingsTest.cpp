@@ -17,7 +17,8 @@ TEST(PhysicsSettingsTest, ProjectFileNamesBallLayerNineAndLoadsCleanly) {
 TEST(PhysicsSettingsTest, ReadsGravityRateLayersAndIgnoredPairs) {
     PhysicsSettings settings;
     nlohmann::json layers = nlohmann::json::array();
-    for (int i = 0; i < Layers::kCount; ++i) layers.push_back("");
+    for (int i = 0; i < Layers::kCount; ++i)
+        layers.push_back("");
     layers[0] = "Default";
     layers[9] = "Ball";
     layers[31] = "Ghost";
@@ -56,26 +57,29 @@ TEST_P(BadPhysicsSettingsTest, IsRejectedWithAReasonAndChangesNothing) {
 
 nlohmann::json LayersWithBallAt(int index) {
     nlohmann::json layers = nlohmann::json::array();
-    for (int i = 0; i < Layers::kCount; ++i) layers.push_back(i == index ? "Ball" : "");
+    for (int i = 0; i < Layers::kCount; ++i)
+        layers.push_back(i == index ? "Ball" : "");
     return layers;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadPhysicsSettingsTest,
     ::testing::Values(
-        BadSettings{"ShortGravity", {{"gravity", {0, -9}}, {"ignoredCollisions", {{9, 9}}}},
-                    "gravity"},
+        BadSettings{
+            "ShortGravity", {{"gravity", {0, -9}}, {"ignoredCollisions", {{9, 9}}}}, "gravity"},
         BadSettings{"ZeroRate", {{"fixedStepRate", 0}}, "fixedStepRate"},
         BadSettings{"UnknownKey", {{"gravty", {0, 0, 0}}}, "gravty"},
         BadSettings{"BallNotNine", {{"layers", LayersWithBallAt(8)}}, "layer 9"},
         BadSettings{"TooFewLayers", {{"layers", {"Default"}}}, "32"},
         BadSettings{"UnknownLayerInPair",
                     {{"gravity", {0, 1, 0}},
-                     {"ignoredCollisions", nlohmann::json::array({nlohmann::json::array({"Ball", "Nope"})})}},
+                     {"ignoredCollisions",
+                      nlohmann::json::array({nlohmann::json::array({"Ball", "Nope"})})}},
                     "Nope"},
-        BadSettings{"NotAPair",
-                    {{"ignoredCollisions", nlohmann::json::array({nlohmann::json::array({"Ball"})})}},
-                    "pairs"}),
+        BadSettings{
+            "NotAPair",
+            {{"ignoredCollisions", nlohmann::json::array({nlohmann::json::array({"Ball"})})}},
+            "pairs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsSettingsTest, MissingFileIsAnErrorNamingIt) {

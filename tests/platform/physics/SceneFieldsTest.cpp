@@ -105,8 +105,8 @@ TEST_P(BadFieldTest, IsRejectedNamingTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFieldTest,
     ::testing::Values(BadField{"UnknownMaterialKey", "BoxCollider", "material", {{"bounce", 1}}},
-                      BadField{"NegativeBounciness", "BoxCollider", "material",
-                               {{"bounciness", -1}}},
+                      BadField{
+                          "NegativeBounciness", "BoxCollider", "material", {{"bounciness", -1}}},
                       BadField{"MaterialNotAnObject", "SphereCollider", "material", 0.5},
                       BadField{"LimitsReversed", "HingeJoint", "limits", {{"min", 10}, {"max", 0}}},
                       BadField{"SpringNotANumber", "HingeJoint", "spring", {{"spring", "hard"}}}),

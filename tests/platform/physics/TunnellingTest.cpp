@@ -17,7 +17,8 @@ struct Shot {
 std::vector<Shot> Shots(std::initializer_list<float> speeds) {
     std::vector<Shot> shots;
     for (float speed : speeds) {
-        for (float angle : {0.0f, 30.0f, 60.0f}) shots.push_back({speed, angle});
+        for (float angle : {0.0f, 30.0f, 60.0f})
+            shots.push_back({speed, angle});
     }
     return shots;
 }
@@ -116,8 +117,7 @@ TEST_P(TriggerTunnelling, ThinTriggerReportsEveryPass) {
 
 // Beyond 300 the step is longer than the overlap window, so only the swept test can see it.
 INSTANTIATE_TEST_SUITE_P(Speeds, TriggerTunnelling,
-                         ::testing::ValuesIn(Shots({10, 50, 100, 200, 300, 600, 1500})),
-                         ShotName);
+                         ::testing::ValuesIn(Shots({10, 50, 100, 200, 300, 600, 1500})), ShotName);
 
 }  // namespace
 }  // namespace platform::testing

@@ -42,7 +42,8 @@ void ExpectClosedAndConsistent(const MeshData& mesh) {
 
 // Normals are unit length and on the outer side of their triangles.
 void ExpectOutwardUnitNormals(const MeshData& mesh) {
-    for (const auto& v : mesh.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    for (const auto& v : mesh.vertices)
+        EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
     for (size_t i = 0; i < mesh.indices.size(); i += 3) {
         const auto& a = mesh.vertices[mesh.indices[i]];
         const auto& b = mesh.vertices[mesh.indices[i + 1]];
@@ -105,7 +106,8 @@ TEST_P(MeshShapes, AreClosedWithOutwardUnitNormalsAndTheRequestedSize) {
         high = glm::max(high, v.position);
     }
     const Vector3 half = (high - low) * 0.5f;
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(half[i], GetParam().extent[i], 1e-3f) << "axis " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(half[i], GetParam().extent[i], 1e-3f) << "axis " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"Sphere", Shape(MeshShape::Sphere), {0.5f, 0.5f, 0.5f}},
                       ShapeCase{"Cylinder", Shape(MeshShape::Cylinder), {0.5f, 0.5f, 0.5f}},
                       ShapeCase{"Capsule", Capsule(3.0f), {0.5f, 1.5f, 0.5f}},
-                      ShapeCase{"CapsuleShorterThanItsWidthIsASphere", Capsule(0.5f),
-                                {0.5f, 0.5f, 0.5f}},
+                      ShapeCase{
+                          "CapsuleShorterThanItsWidthIsASphere", Capsule(0.5f), {0.5f, 0.5f, 0.5f}},
                       ShapeCase{"Torus", Torus(), {2.5f, 0.5f, 2.5f}},
                       ShapeCase{"ConcaveClockwiseExtrusion", Guide(), {1.5f, 1.0f, 2.0f}}),
     [](const auto& info) { return std::string(info.param.name); });

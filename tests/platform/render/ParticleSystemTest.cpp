@@ -16,7 +16,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void RunFrames(Engine& engine, int frames) {
-    for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < frames; ++i)
+        engine.Frame(kFrame);
 }
 
 // A system with no rate emission unless a test sets one.
@@ -75,7 +76,8 @@ TEST(ParticleSystem, StopEndsEmissionOfChildrenTooWhileParticlesPlayOut) {
     Engine engine;
     ParticleSystem* parent = MakeSystem(engine, "parent");
     ParticleSystem* child = MakeSystem(engine, "child", &parent->gameObject());
-    for (ParticleSystem* ps : {parent, child}) ps->rateOverTime = 60.0f;
+    for (ParticleSystem* ps : {parent, child})
+        ps->rateOverTime = 60.0f;
     RunFrames(engine, 30);
     const int parentCount = parent->particleCount();
     const int childCount = child->particleCount();
@@ -173,7 +175,8 @@ TEST(ParticleSystem, FieldsReadFromSceneJson) {
         nlohmann::json in;
         void Visit(std::string_view name, void* field, const platform::FieldOps& ops) override {
             const std::string key(name);
-            if (in.contains(key)) ops.read(in[key], field, *this);
+            if (in.contains(key))
+                ops.read(in[key], field, *this);
         }
         void DeferReference(const std::string&, Assign) override {}
     } reader;

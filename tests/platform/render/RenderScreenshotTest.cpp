@@ -100,13 +100,17 @@ protected:
     // Pixels of a world-space square around `centre` whose channels all exceed `level`.
     int BrightPixelsAround(const ImageData& image, const Vector3& centre, float half,
                            int level) const {
-        const Vector2 a = camera_->WorldToScreenPoint(centre - Vector3(half, 0, half), kWidth, kHeight);
-        const Vector2 b = camera_->WorldToScreenPoint(centre + Vector3(half, 0, half), kWidth, kHeight);
+        const Vector2 a =
+            camera_->WorldToScreenPoint(centre - Vector3(half, 0, half), kWidth, kHeight);
+        const Vector2 b =
+            camera_->WorldToScreenPoint(centre + Vector3(half, 0, half), kWidth, kHeight);
         int count = 0;
         for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
-            for (int y = kHeight - static_cast<int>(b.y); y < kHeight - static_cast<int>(a.y); ++y) {
+            for (int y = kHeight - static_cast<int>(b.y); y < kHeight - static_cast<int>(a.y);
+                 ++y) {
                 const Pixel p = At(image, x, y);
-                if (p.r > level && p.g > level && p.b > level) ++count;
+                if (p.r > level && p.g > level && p.b > level)
+                    ++count;
             }
         }
         return count;
@@ -119,7 +123,8 @@ protected:
         for (int x = 1; x < kWidth; ++x) {
             const Pixel a = At(image, x - 1, y);
             const Pixel b = At(image, x, y);
-            steepest = std::max(steepest, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+            steepest =
+                std::max(steepest, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
         }
         return steepest;
     }
@@ -158,8 +163,8 @@ TEST_F(RenderScreenshot, DrawsTheSphereOnTheBoxOverTheBackground) {
 TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
     const ImageData image = Draw("render_shadow.png");
     // The sun shines down towards +z and -x... its shadow falls beside the ball on the far side.
-    const Vector3 towardsShadow = glm::normalize(Vector3(
-        Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
+    const Vector3 towardsShadow = glm::normalize(
+        Vector3(Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
     const Pixel shadowed = At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
     const Pixel lit = At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
     EXPECT_LT(shadowed.g + 25, lit.g);

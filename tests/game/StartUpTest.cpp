@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/EncryptPrefs.h"
+#include "game/StartUp.h"
+#include "platform/core/DrawList2D.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A scratch assets folder whose "Ingame" scene is empty; the real key-set settings are linked.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::OpenInMemory();
+        realAssets = platform::Paths::Assets();
+        scratch = fs::temp_directory_path() / "startup-test-assets";
+        fs::remove_all(scratch);
+        fs::create_directories(scratch / "scenes");
+        fs::create_directory_symlink(fs::absolute(fs::path(realAssets) / "config"),
+                                     scratch / "config");
+        std::ofstream(scratch / "scenes" / "Ingame.json") << R"({"objects": []})";
+        platform::Paths::SetAssets(scratch.string());
+
+        platform::GameObject* object = engine.CreateObject("StartUp");
+        logo = engine.CreateObject("Logo", object)->AddComponent<platform::Image>();
+        object->SetActive(false);
+        startUp = object->AddComponent<StartUp>();
+        startUp->Logo = logo;
+        platform::Time::SetTargetFrameRate(30);
+        object->SetActive(true);
+    }
+    void TearDown() override {
+        platform::Paths::SetAssets(realAssets);
+        fs::remove_all(scratch);
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
+            engine.Frame(kFrame);
+    }
+
+    platform::Engine engine;
+    std::string realAssets;
+    fs::path scratch;
+    platform::Image* logo = nullptr;
+    StartUp* startUp = nullptr;
+};
+
+TEST_F(StartUpTest, FadesTheLogoToBlackThenLoadsTheGame) {
+    EXPECT_EQ(platform::Time::targetFrameRate(), 60);
+    Seconds(0.9f);
+    EXPECT_TRUE(EncryptPrefs::HasKeys());
+    EXPECT_EQ(logo->color, platform::Color(1.0f));
+    Seconds(0.6f);
+    EXPECT_NEAR(logo->color.r, 0.5f, 0.06f);
+    EXPECT_FLOAT_EQ(logo->color.a, 1.0f);
+    EXPECT_EQ(engine.ActiveSceneName(), "");
+    Seconds(0.6f);
+    EXPECT_EQ(engine.ActiveSceneName(), "Ingame");
+}
+
+}  // namespace
