@@ -16,6 +16,7 @@ struct Quad2D {
     ImagePtr image;           // null: a flat colour
     Vector2 uvMin{0.0f};      // texture coordinates of min
     Vector2 uvMax{1.0f};      // texture coordinates of max
+    float rotationDegrees = 0.0f;  // clockwise on screen, around the quad's centre
 };
 
 struct DrawList2D {

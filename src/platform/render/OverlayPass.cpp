@@ -1,6 +1,7 @@
 #include "platform/render/OverlayPass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/render/TextureCache.h"
@@ -47,10 +48,19 @@ void OverlayPass::Draw(const DrawList2D& list, int width, int height, TextureCac
         const GLuint texture = textures.ForImage(q.image);
         if (runs.empty() || runs.back().first != texture)
             runs.emplace_back(texture, vertices_.size());
-        const Vertex tl{q.min, q.uvMin, q.color};
-        const Vertex tr{{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, q.color};
-        const Vertex br{q.max, q.uvMax, q.color};
-        const Vertex bl{{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, q.color};
+        const Vector2 centre = (q.min + q.max) * 0.5f;
+        const float angle = glm::radians(q.rotationDegrees);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        // y points down on screen, so this standard rotation turns clockwise.
+        auto turn = [&](Vector2 p) {
+            const Vector2 d = p - centre;
+            return centre + Vector2(d.x * c - d.y * s, d.x * s + d.y * c);
+        };
+        const Vertex tl{turn(q.min), q.uvMin, q.color};
+        const Vertex tr{turn({q.max.x, q.min.y}), {q.uvMax.x, q.uvMin.y}, q.color};
+        const Vertex br{turn(q.max), q.uvMax, q.color};
+        const Vertex bl{turn({q.min.x, q.max.y}), {q.uvMin.x, q.uvMax.y}, q.color};
         vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
     }
     glBindVertexArray(vao_);
