@@ -14,6 +14,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool Application::SetUp() {
 
     physics_ = std::make_unique<platform::PhysicsSystem>(platform::PhysicsSettings::LoadProject());
     physics_->Install(engine_);
+    platform::ParticleSystem::SetGravity(physics_->gravity());
     input_ = std::make_unique<platform::InputSystem>();
     engine_.AddSystem(input_.get());
     ui_ = std::make_unique<platform::UiSystem>();
