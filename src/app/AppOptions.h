@@ -21,6 +21,7 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    bool autoplay = false;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

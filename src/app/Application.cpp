@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/ComponentCatalog.h"
+#include "game/Util.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -14,6 +15,7 @@
 #include "platform/device/Device.h"
 #include "platform/input/InputScript.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
@@ -77,6 +79,12 @@ bool Application::SetUp() {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
     }
     platform::Random::InitState(options_.seed);
+    if (const std::string problem = platform::PlayerPrefs::Open(platform::Paths::Data() + "/prefs.sqlite");
+        !problem.empty()) {
+        Log::Warning("Application::SetUp() - preferences kept in memory only: {}", problem);
+    }
+    // The logo scene installs the key set too; a start in another scene must not miss it.
+    Util::SetEncryptBase();
     if (!OpenDisplay()) return false;
 
     physics_ = std::make_unique<platform::PhysicsSystem>(platform::PhysicsSettings::LoadProject());
@@ -86,6 +94,10 @@ bool Application::SetUp() {
     engine_.AddSystem(input_.get());
     ui_ = std::make_unique<platform::UiSystem>();
     engine_.AddSystem(ui_.get());
+    if (options_.autoplay) {
+        autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
+        engine_.AddSystem(autoPlayer_.get());
+    }
     if (!options_.inputScript.empty()) {
         try {
             input_->PlayScript(platform::InputScript::Load(options_.inputScript));
@@ -160,4 +172,8 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("wall_seconds: %.3f\n", wallSeconds);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("scene: %s\n", engine_.ActiveSceneName().c_str());
+    if (autoPlayer_) autoPlayer_->PrintStats(stdout);
+    for (const auto& [type, count] : physics_->BallTouchCounts()) {
+        std::printf("ball_touches_%s: %lld\n", type.c_str(), count);
+    }
 }

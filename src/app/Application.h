@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AppOptions.h"
+#include "app/AutoPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;
     std::unique_ptr<platform::UiSystem> ui_;
+    std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::RenderSystem> render_;

@@ -1,5 +1,9 @@
 #include "app/ComponentCatalog.h"
 
+#include "game/GameComponents.h"
+#include "playfield/RegisterPlayfieldComponents.h"
+#include "ui/UiGameComponents.h"
+
 #include "platform/anim/RegisterAnimComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/physics/RegisterPhysicsComponents.h"
@@ -12,4 +16,7 @@ void RegisterAllComponents() {
     platform::RegisterUiComponents();
     platform::RegisterAudioComponents();
     platform::RegisterAnimComponents();
+    RegisterGameComponents();
+    RegisterPlayfieldComponents();
+    RegisterUiGameComponents();
 }

@@ -15,6 +15,9 @@ std::string PointsStore::Open(const std::string& path) {
         return "the database must be a file";
     path_ = path;
     std::string error = db_.Open(path);
+    // WAL with synchronous=NORMAL: a crash of the server never loses a committed write and no
+    // power loss corrupts the file (it may roll back the last commits); FULL would sync the
+    // journal on every commit and halve the request rate.
     if (error.empty())
         error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     if (error.empty())

@@ -80,9 +80,5 @@ const ServiceConfig& ServiceConfig::Current() {
 
 void ServiceConfig::SetOverridePath(std::string path) {
     Shared().overridePath = std::move(path);
-    Reload();
-}
-
-void ServiceConfig::Reload() {
     Shared().current.reset();
 }

@@ -26,7 +26,6 @@ struct ServiceConfig {
     // The settings of this run: the override file when one is set, else the assets' file.
     // A missing or broken file is logged and yields no overrides.
     static const ServiceConfig& Current();
+    // Selects the file for Current(), which reads it on its next call ("" = the assets' file).
     static void SetOverridePath(std::string path);
-    // Drops the cached settings so the next Current() reads the file again.
-    static void Reload();
 };

@@ -16,7 +16,7 @@ public:
     virtual void FixedStep(float /*dt*/) {}
     // After LateUpdate.
     virtual void Render() {}
-    // A component was destroyed or its object deactivated: drop what refers to it.
+    // A component was destroyed: drop what refers to it.
     virtual void OnComponentGone(Component&) {}
     // The scene is about to be replaced.
     virtual void OnSceneUnload() {}

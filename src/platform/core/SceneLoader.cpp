@@ -28,8 +28,6 @@ public:
     FieldReader(const nlohmann::json& entry, FieldReadContext& context, std::string& currentField)
         : entry_(entry), context_(context), currentField_(currentField) {}
     void Visit(std::string_view name, void* field, const FieldOps& ops) override {
-        // "type" in a component entry always names the component's class.
-        if (name == "type") return;
         auto found = entry_.find(std::string(name));
         if (found == entry_.end()) return;
         used_.insert(std::string(name));

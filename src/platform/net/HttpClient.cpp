@@ -173,9 +173,6 @@ HttpClient& HttpClient::Instance() {
 void HttpClient::SetCaBundle(std::string path) {
     impl_->caBundle = std::move(path);
 }
-const std::string& HttpClient::CaBundle() const {
-    return impl_->caBundle;
-}
 void HttpClient::SetTimeout(std::chrono::milliseconds timeout) {
     impl_->timeout = timeout;
 }

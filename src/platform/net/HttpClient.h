@@ -52,7 +52,6 @@ public:
 
     // "" uses the system's CA store.
     void SetCaBundle(std::string path);
-    const std::string& CaBundle() const;
     void SetTimeout(std::chrono::milliseconds timeout);
 
     void Send(HttpRequest request, Callback done);

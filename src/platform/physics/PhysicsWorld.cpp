@@ -110,8 +110,8 @@ PhysicsWorld::~PhysicsWorld() {
         joint->component->record_ = nullptr;
     }
     for (auto& collider : colliders_) {
-        if (collider->object)
-            world_.removeCollisionObject(collider->object.get());
+        if (collider->bulletObject)
+            world_.removeCollisionObject(collider->bulletObject.get());
         collider->component->world_ = nullptr;
         collider->component->record_ = nullptr;
     }
@@ -137,10 +137,10 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     for (auto& body : bodies_)
         body->dirty = true;
     for (auto& collider : colliders_) {
-        if (!collider->object)
+        if (!collider->bulletObject)
             continue;
-        world_.removeCollisionObject(collider->object.get());
-        AddToWorld(*collider->object, collider->layer);
+        world_.removeCollisionObject(collider->bulletObject.get());
+        AddToWorld(*collider->bulletObject, collider->layer);
     }
 }
 
@@ -151,6 +151,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
         return;
     auto record = std::make_unique<ColliderRecord>();
     record->component = &collider;
+    record->object = &collider.gameObject();
     collider.world_ = this;
     collider.record_ = record.get();
     Attach(*record);
@@ -207,9 +208,9 @@ void PhysicsWorld::Detach(ColliderRecord& record) {
         record.body->dirty = true;
         record.body = nullptr;
     }
-    if (record.object) {
-        world_.removeCollisionObject(record.object.get());
-        record.object.reset();
+    if (record.bulletObject) {
+        world_.removeCollisionObject(record.bulletObject.get());
+        record.bulletObject.reset();
         record.shape.reset();
     }
 }
@@ -231,8 +232,8 @@ void PhysicsWorld::CreateStandalone(ColliderRecord& record) {
     // Static objects sleep so the world never recomputes their bounds unasked.
     object->setActivationState(record.tag.owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     object->setUserPointer(&record.tag);
-    record.object = std::move(object);
-    AddToWorld(*record.object, record.layer);
+    record.bulletObject = std::move(object);
+    AddToWorld(*record.bulletObject, record.layer);
 }
 
 void PhysicsWorld::AddToWorld(btCollisionObject& object, int layer) {
@@ -608,13 +609,13 @@ bool PhysicsWorld::PartsMoved(BodyRecord& record) {
 
 void PhysicsWorld::SyncColliders() {
     for (auto& record : colliders_) {
-        if (!record->object)
+        if (!record->bulletObject)
             continue;
         const Collider& c = *record->component;
         if (c.gameObject().layer() != record->layer) {
             record->layer = c.gameObject().layer();
-            world_.removeCollisionObject(record->object.get());
-            AddToWorld(*record->object, record->layer);
+            world_.removeCollisionObject(record->bulletObject.get());
+            AddToWorld(*record->bulletObject, record->layer);
         }
         const uint64_t version = c.transform().Version();
         if (version == record->syncedVersion)
@@ -625,8 +626,8 @@ void PhysicsWorld::SyncColliders() {
             Attach(*record);
             continue;
         }
-        record->object->setWorldTransform(ColliderPose(c));
-        world_.updateSingleAabb(record->object.get());
+        record->bulletObject->setWorldTransform(ColliderPose(c));
+        world_.updateSingleAabb(record->bulletObject.get());
     }
 }
 

@@ -16,6 +16,7 @@
 namespace platform {
 
 class Collider;
+class GameObject;
 class HingeJoint;
 class Rigidbody;
 class Transform;
@@ -51,9 +52,10 @@ struct BodyRecord {
 // when it has one).
 struct ColliderRecord {
     Collider* component = nullptr;
-    BodyRecord* body = nullptr;  // set while the collider is a solid part of a body
+    const GameObject* object = nullptr;  // the collider's object, watched every step
+    BodyRecord* body = nullptr;          // set while the collider is a solid part of a body
     ObjectTag tag;
-    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionObject> bulletObject;
     std::unique_ptr<btCollisionShape> shape;
     Vector3 scale{1.0f};
     int layer = 0;

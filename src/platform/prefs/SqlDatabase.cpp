@@ -129,10 +129,6 @@ const std::string& SqlStatement::Error() const {
     return impl_->error;
 }
 
-bool SqlStatement::ColumnIsNull(int column) const {
-    return sqlite3_column_type(impl_->statement, column) == SQLITE_NULL;
-}
-
 std::int64_t SqlStatement::ColumnInt(int column) const {
     return sqlite3_column_int64(impl_->statement, column);
 }

@@ -55,7 +55,6 @@ public:
     void Reset();
     const std::string& Error() const;
 
-    bool ColumnIsNull(int column) const;
     std::int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;
     std::string ColumnText(int column) const;

@@ -5,7 +5,7 @@
 namespace platform {
 
 void Light::VisitFields(FieldVisitor& v) {
-    v.Field("type", type);
+    v.Field("lightType", type);
     v.Field("color", color);
     v.Field("intensity", intensity);
     v.Field("range", range);
