@@ -22,6 +22,7 @@ struct AppOptions {
     int height = 960;
     bool fullscreen = false;
     bool autoplay = false;
+    std::string serviceConfig;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

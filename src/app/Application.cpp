@@ -8,6 +8,8 @@
 
 #include "app/ComponentCatalog.h"
 #include "game/Util.h"
+#include "platform/net/HttpClient.h"
+#include "service/ServiceConfig.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -94,6 +96,9 @@ bool Application::SetUp() {
     engine_.AddSystem(input_.get());
     ui_ = std::make_unique<platform::UiSystem>();
     engine_.AddSystem(ui_.get());
+    http_ = std::make_unique<platform::HttpPollSystem>(platform::HttpClient::Instance());
+    engine_.AddSystem(http_.get());
+    if (!options_.serviceConfig.empty()) ServiceConfig::SetOverridePath(options_.serviceConfig);
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
         engine_.AddSystem(autoPlayer_.get());

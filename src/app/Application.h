@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/HttpPollSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -32,6 +33,7 @@ private:
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;
     std::unique_ptr<platform::UiSystem> ui_;
+    std::unique_ptr<platform::HttpPollSystem> http_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;

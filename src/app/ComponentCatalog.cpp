@@ -2,6 +2,7 @@
 
 #include "game/GameComponents.h"
 #include "playfield/RegisterPlayfieldComponents.h"
+#include "service/ServiceComponents.h"
 #include "ui/UiGameComponents.h"
 
 #include "platform/anim/RegisterAnimComponents.h"
@@ -19,4 +20,5 @@ void RegisterAllComponents() {
     RegisterGameComponents();
     RegisterPlayfieldComponents();
     RegisterUiGameComponents();
+    RegisterServiceComponents();
 }

@@ -1,9 +1,12 @@
 #include "game/IngameManager.h"
 
+#include "game/CameraContorl.h"
 #include "game/DataManager.h"
+#include "game/EffectControl.h"
 #include "game/IngameInput.h"
 #include "game/Util.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
@@ -32,7 +35,9 @@ void IngameManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("PlatformRoot", PlatformRoot);
     v.Field("BallRoot", BallRoot);
     v.Field("UIManager", UIManager);
+    v.Field("CamCtrl", CamCtrl);
     v.Field("StateCtrl", StateCtrl);
+    v.Field("EffectCtrl", EffectCtrl);
     v.Field("BallCtrl", BallCtrl);
     v.Field("Inputs", Inputs);
     v.Field("Pause", Pause);
@@ -43,6 +48,8 @@ void IngameManager::VisitFields(platform::FieldVisitor& v) {
 void IngameManager::Awake() {
     if (BallCtrl)
         BallCtrl->Initialize();
+    if (EffectCtrl)
+        EffectCtrl->Init();
 }
 
 void IngameManager::Start() {
@@ -114,7 +121,8 @@ void IngameManager::CreateBoard() {
 void IngameManager::CheckGameOver() {
     if (!IsGameOver() || MinigameMode)
         return;
-    // The device vibration (when DataManager::VibeOn is set) arrives with the device layer.
+    if (DataManager::Instance()->VibeOn)
+        platform::Device::Vibrate();
     const bool noLifeLeft = UIManager && UIManager->DecreaseLife();
     if (StateCtrl)
         StateCtrl->ChangeState(noLifeLeft ? STATE::GAME_OVER : STATE::CONTINUE_WAIT);

@@ -4,20 +4,24 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 
+class CameraContorl;
+class EffectControl;
 class IngameUIManager;
 class PinballBoard;
 class BallControl;
 class IngameInput;
 
 // The per-scene hub of a game scene, found by the object name "IngameManager": it references the
-// board, the ball control, the interface and the state machine, owns the pause flag and the
-// game-over notification, and decides whether a lost ball costs a life.
+// board, the ball control, the camera, the interface, the effect pools and the state machine, owns
+// the pause flag and the game-over notification, and decides whether a lost ball costs a life.
 class IngameManager : public platform::Component {
 public:
     platform::Ref<platform::GameObject> PlatformRoot;
     platform::Ref<platform::GameObject> BallRoot;
     platform::Ref<IngameUIManager> UIManager;
+    platform::Ref<CameraContorl> CamCtrl;
     platform::Ref<IngameState> StateCtrl;
+    platform::Ref<EffectControl> EffectCtrl;
     platform::Ref<BallControl> BallCtrl;
     platform::Ref<IngameInput> Inputs;
     bool Pause = false;

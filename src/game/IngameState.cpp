@@ -1,19 +1,27 @@
 #include "game/IngameState.h"
 
+#include "game/CameraContorl.h"
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
+#include "game/SoundManager.h"
 #include "platform/core/Engine.h"
+#include "platform/render/BlurEffect.h"
 #include "playfield/BallControl.h"
 #include "playfield/PinballBoard.h"
 #include "ui/IngameUIManager.h"
 
-// The camera controller, the sound manager, the monster group and the mini game control join
-// these sequences at the steps marked "camera", "music", "monsters" and "mini game".
+// The monster group and the mini game control join these sequences at the steps marked
+// "monsters" and "mini game".
 
 namespace {
 // The main game is the scene named "Ingame"; every other game scene is the mini game.
 bool InMainGameScene() {
     return platform::ActiveSceneName() == "Ingame";
+}
+
+void SetBlur(IngameManager& manager, bool on) {
+    if (manager.CamCtrl && manager.CamCtrl->BlurEffect)
+        manager.CamCtrl->BlurEffect->SetEnabled(on);
 }
 }  // namespace
 
@@ -59,7 +67,8 @@ platform::Sequence IngameState::MakeSequence(STATE state) {
 
 platform::Sequence IngameState::SetReady() {
     IngameManager* manager = IngameManager::Instance();
-    // music: Lobby; camera: blur on.
+    SoundManager::Instance()->PlayBGM(SoundName::Lobby);
+    SetBlur(*manager, true);
     manager->CreateBoard();
     manager->Pause = true;
     if (manager->UIManager)
@@ -71,9 +80,11 @@ platform::Sequence IngameState::SetReady() {
 
 platform::Sequence IngameState::StartGame() {
     IngameManager* manager = IngameManager::Instance();
-    // music: BG; camera: blur off.
+    SoundManager::Instance()->PlayBGM(SoundName::BG);
+    SetBlur(*manager, false);
     manager->Pause = false;
-    // camera: Pause(true).
+    if (manager->CamCtrl)
+        manager->CamCtrl->Pause(true);
     if (InMainGameScene()) {
         manager->BallCtrl->CreateStartBall();
         manager->BallCtrl->ShowBall(false);
@@ -84,14 +95,20 @@ platform::Sequence IngameState::StartGame() {
     }
     if (manager->UIManager)
         manager->UIManager->ResetUI();
-    // camera: Initialize(LeftMax, RightMax, TopMax) of the current board.
+    if (manager->CamCtrl && manager->CurrBoard()) {
+        const PinballBoard& board = *manager->CurrBoard();
+        manager->CamCtrl->Initialize(static_cast<float>(board.LeftMax),
+                                     static_cast<float>(board.RightMax),
+                                     static_cast<float>(board.TopMax));
+    }
     StateChange(STATE::PLAY);
     co_return;
 }
 
 platform::Sequence IngameState::Play() {
     IngameManager* manager = IngameManager::Instance();
-    // camera: Pause(false).
+    if (manager->CamCtrl)
+        manager->CamCtrl->Pause(false);
     if (!manager->MinigameMode) {
         manager->BallCtrl->ShowBall(true);
         manager->BallCtrl->ShootStartBall();
@@ -103,7 +120,8 @@ platform::Sequence IngameState::Play() {
 
 platform::Sequence IngameState::ContinueWait() {
     IngameManager* manager = IngameManager::Instance();
-    // camera: ShakeCamera.
+    if (manager->CamCtrl)
+        manager->CamCtrl->ShakeCamera();
     manager->BallCtrl->ShowBall(false);
     if (manager->UIManager)
         manager->UIManager->StartSequence(manager->UIManager->ContinueCounting());
@@ -113,16 +131,20 @@ platform::Sequence IngameState::ContinueWait() {
 platform::Sequence IngameState::ContinuePlay() {
     IngameManager* manager = IngameManager::Instance();
     manager->BallCtrl->CreateStartBall();
-    // camera: SetContinue.
+    if (manager->CamCtrl)
+        manager->CamCtrl->SetContinue();
     StateChange(STATE::PLAY);
     co_return;
 }
 
 platform::Sequence IngameState::GameOver() {
     IngameManager* manager = IngameManager::Instance();
-    // camera: blur on.
+    SetBlur(*manager, true);
     manager->ObjectOff.Raise();
-    // camera: GameOverCamera, then ShakeCamera.
+    if (manager->CamCtrl) {
+        manager->CamCtrl->GameOverCamera();
+        manager->CamCtrl->ShakeCamera();
+    }
     manager->BallCtrl->ShowBall(false);
     if (manager->UIManager)
         manager->UIManager->SetGameOverUI();
@@ -132,22 +154,26 @@ platform::Sequence IngameState::GameOver() {
 
 platform::Sequence IngameState::AdContinueWait() {
     IngameManager* manager = IngameManager::Instance();
-    // camera: ShakeCamera.
+    if (manager->CamCtrl)
+        manager->CamCtrl->ShakeCamera();
     manager->BallCtrl->ShowBall(false);
-    // camera: blur on, then GameOverCamera.
+    SetBlur(*manager, true);
+    if (manager->CamCtrl)
+        manager->CamCtrl->GameOverCamera();
     while (currState == STATE::AD_CONTINUE_WAIT)
         co_await platform::NextFrame{};
 }
 
 platform::Sequence IngameState::AdContinuePlay() {
     IngameManager* manager = IngameManager::Instance();
-    // camera: blur off.
+    SetBlur(*manager, false);
     if (manager->UIManager) {
         manager->UIManager->SetADContinueReset();
         co_await manager->UIManager->StartSequence(
             manager->UIManager->IncreaseLife(kContinueLifeTime));
     }
     manager->BallCtrl->CreateStartBall();
-    // camera: SetContinue.
+    if (manager->CamCtrl)
+        manager->CamCtrl->SetContinue();
     StateChange(STATE::PLAY);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/CameraContorl.h"
 #include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,15 @@
 
 using platform::Log;
 using platform::Vector3;
+
+namespace {
+// The camera frames one ball or several; it hears the new count after every change of the list.
+void TellCamera(size_t ballCount) {
+    IngameManager* manager = IngameManager::Instance();
+    if (manager && manager->CamCtrl)
+        manager->CamCtrl->CheckCameraMode(static_cast<int>(ballCount));
+}
+}  // namespace
 
 void BallControl::VisitFields(platform::FieldVisitor& v) {
     v.Field("SmallPercent", SmallPercent);
@@ -73,6 +83,7 @@ void BallControl::CreateTestBall(const Vector3& _pos, const Vector3& _velocity) 
         ball->Rig->SetCollisionDetectionMode(platform::CollisionDetectionMode::ContinuousDynamic);
     }
     currentBallList.emplace_back(ball);
+    TellCamera(currentBallList.size());
 }
 
 Ball* BallControl::LiveBall() const {
@@ -96,6 +107,7 @@ void BallControl::CreateExBall() {
     if (!live) {
         currentBallList.emplace_back(ball);
         ShootStartBall();
+        TellCamera(currentBallList.size());
         return;
     }
     // Alternate sides so that successive extra balls spread out around the live one.
@@ -108,6 +120,7 @@ void BallControl::CreateExBall() {
         ball->Rig->SetVelocity(Vector3(-v.x, kExBallDownSpeed, v.z));
     }
     currentBallList.emplace_back(ball);
+    TellCamera(currentBallList.size());
 }
 
 void BallControl::ShowBall(bool show) {
@@ -128,6 +141,7 @@ void BallControl::RemoveBall(int number) {
     }
     if (IngameManager* manager = IngameManager::Instance())
         manager->CheckGameOver();
+    TellCamera(currentBallList.size());
 }
 
 void BallControl::RemoveAllBall() {

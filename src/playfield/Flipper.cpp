@@ -1,6 +1,9 @@
 #include "playfield/Flipper.h"
 
+#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/HingeJoint.h"
 
 void Flipper::VisitFields(platform::FieldVisitor& v) {
@@ -27,6 +30,12 @@ void Flipper::InputAct(bool activate_) {
     spring.targetPosition = activate ? PressedPosition : RestPosition;
     if (hinge)
         hinge->spring = spring;
+}
+
+void Flipper::OnCollisionEnter(const platform::Collision& collision) {
+    if (activate && collision.gameObject &&
+        collision.gameObject->layer() == platform::Layers::kBall)
+        SoundManager::Instance()->PlayFxSound(SoundName::Ball);
 }
 
 void Flipper::LateUpdate() {

@@ -23,6 +23,8 @@ public:
     void VisitFields(platform::FieldVisitor& v) override;
     void Awake() override;
     void LateUpdate() override;
+    // A pressed bat clicks when a ball (physics layer 9) touches it.
+    void OnCollisionEnter(const platform::Collision& collision) override;
 
     void InputAct(bool activate);
     bool Activated() const { return activate; }

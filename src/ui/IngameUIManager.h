@@ -92,7 +92,6 @@ public:
 
     int Score() const { return score; }
     bool ContinueActive() const { return continueActive; }
-    int HighScoreValue() const { return highScore; }
 
     // Score and lives.
     void AddScore(const platform::Vector3& position, int val);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "game/EffectControl.h"
+#include "game/GameComponents.h"
+#include "game/SoundManager.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/core/Engine.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RegisterRenderComponents.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -148,6 +154,45 @@ TEST_F(EffectControlTest, MissingTemplateLeavesItsEffectOut) {
     EXPECT_EQ(root->transform().childCount(), 20);
     effects->SetBumpEffect(Vector3(0.0f));
     EXPECT_EQ(ActiveCount(effects->BumperPool()), 1);
+}
+
+// The shipped effect pool and sound manager prefabs, loaded as the game scene loads them.
+TEST(ShippedPrefabs, EffectPoolShowsParticlesAndSoundManagerNamesTheGeneratedClips) {
+    RegisterGameComponents();
+    platform::RegisterRenderComponents();
+    platform::Engine engine;
+    const std::string error = platform::SceneLoader(engine).LoadJson(
+        nlohmann::json::parse(
+            R"({"objects": [{"prefab": "EffectPool"}, {"prefab": "SoundManager"}]})"),
+        "prefab test");
+    ASSERT_EQ(error, "");
+
+    auto* effects = engine.FindObjectOfType<EffectControl>();
+    ASSERT_NE(effects, nullptr);
+    effects->Init();
+    effects->SetHitEffect(Vector3(0.0f), 1.0f);
+    effects->SetBumpEffect(Vector3(0.0f));
+    effects->SetSlingEffect(Vector3(0.0f));
+    engine.Frame(kFrame);
+    for (const EffectControl::Pool* pool :
+         {&effects->HitPool(), &effects->BumperPool(), &effects->SlingPool()}) {
+        ASSERT_EQ(pool->size(), 10u);
+        int particles = 0;
+        for (auto* system : (*pool)[0]->GetComponentsInChildren<platform::ParticleSystem>()) {
+            particles += system->particleCount();
+        }
+        EXPECT_GT(particles, 0);
+    }
+
+    auto* sound = engine.FindObjectOfType<SoundManager>();
+    ASSERT_NE(sound, nullptr);
+    for (std::string_view name : platform::SoundSynth::Names()) {
+        EXPECT_NE(std::find(sound->Sounds.begin(), sound->Sounds.end(), name), sound->Sounds.end())
+            << name;
+    }
+    for (int i = 0; i < static_cast<int>(SoundName::Size); ++i) {
+        EXPECT_NE(sound->ClipOf(static_cast<SoundName>(i)), nullptr) << i;
+    }
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "game/EncryptPrefs.h"
 #include "game/StartUp.h"
-#include "platform/core/DrawList2D.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         platform::PlayerPrefs::OpenInMemory();
         realAssets = platform::Paths::Assets();
-        scratch = fs::temp_directory_path() / "startup-test-assets";
+        scratch = fs::temp_directory_path() / ("startup-test-assets-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch / "scenes");
         fs::create_directory_symlink(fs::absolute(fs::path(realAssets) / "config"),

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "game/DataManager.h"
 #include "game/SoundManager.h"
 #include "platform/core/Paths.h"
@@ -16,12 +18,14 @@ namespace {
 void NameActiveScene(platform::Engine& engine, const std::string& sceneName) {
     namespace fs = std::filesystem;
     const std::string assets = platform::Paths::Assets();
-    const fs::path scratch = fs::temp_directory_path() / ("ingameui-scenes-" + sceneName);
+    const fs::path scratch = fs::temp_directory_path() /
+                             ("ingameui-scenes-" + sceneName + "-" + std::to_string(::getpid()));
     fs::create_directories(scratch / "scenes");
     std::ofstream(scratch / "scenes" / (sceneName + ".json")) << R"({"objects": []})";
     platform::Paths::SetAssets(scratch.string());
     const std::string error = engine.LoadSceneNow(sceneName);
     platform::Paths::SetAssets(assets);
+    fs::remove_all(scratch);
     ASSERT_EQ(error, "");
 }
 

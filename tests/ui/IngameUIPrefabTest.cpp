@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "platform/core/Engine.h"
@@ -36,7 +38,9 @@ protected:
         platform::PlayerPrefs::OpenInMemory();
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
         realAssets = platform::Paths::Assets();
-        scratch = fs::temp_directory_path() / "ingameui-prefab-test";
+        // One folder per test process: CTest runs the tests of this file side by side.
+        scratch =
+            fs::temp_directory_path() / ("ingameui-prefab-test-" + std::to_string(::getpid()));
         fs::remove_all(scratch);
         fs::create_directories(scratch / "scenes");
         for (const char* linked : {"scenes/prefabs", "ui", "config"}) {

@@ -1,5 +1,7 @@
 #include "platform/ads/AdOverlay.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "platform/core/Engine.h"
