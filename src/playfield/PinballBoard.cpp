@@ -1,9 +1,11 @@
 #include "playfield/PinballBoard.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "playfield/Ball.h"
 #include "playfield/BallDestroyTrigger.h"
 #include "playfield/Flipper.h"
+#include "playfield/GroupSwap.h"
 
 void PinballBoard::VisitFields(platform::FieldVisitor& v) {
     v.Field("StartShootForce", StartShootForce);
@@ -15,12 +17,20 @@ void PinballBoard::VisitFields(platform::FieldVisitor& v) {
     v.Field("LeftMax", LeftMax);
     v.Field("RightMax", RightMax);
     v.Field("TopMax", TopMax);
+    v.Field("groupSwaps", groupSwaps);
+}
+
+void PinballBoard::Awake() {
+    groupSwaps.clear();
+    for (GroupSwap* pair : platform::Engine::Current().FindObjectsOfType<GroupSwap>())
+        groupSwaps.emplace_back(pair);
 }
 
 void PinballBoard::GroupSwapEffect(bool left) {
-    // The swap pairs (collected when the board is created) arrive with the lane groups; until
-    // then a flipper press only moves its flipper.
-    (void)left;
+    for (const auto& pair : groupSwaps) {
+        if (pair)
+            pair->SwapActivate(left);
+    }
 }
 
 Ball* PinballBoard::GetRandomExBall() const {

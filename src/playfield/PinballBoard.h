@@ -7,6 +7,7 @@
 class Flipper;
 class Ball;
 class BallDestroyTrigger;
+class GroupSwap;
 
 // The record of one table: its flippers, the ball templates, the drain, the camera limits,
 // the start ball's launch speed and the swap pairs that flipper presses drive.
@@ -21,8 +22,11 @@ public:
     int LeftMax = 0;
     int RightMax = 0;
     int TopMax = 0;
+    // Every swap pair present when the board was created.
+    std::vector<platform::Ref<GroupSwap>> groupSwaps;
 
     void VisitFields(platform::FieldVisitor& v) override;
+    void Awake() override;
 
     // Shifts the lamps of every swap pair one way: left (true) or right (false).
     void GroupSwapEffect(bool left);

@@ -5,8 +5,12 @@
 #include "playfield/BallControl.h"
 #include "playfield/BallDestroyTrigger.h"
 #include "playfield/Flipper.h"
+#include "playfield/GroupItem.h"
+#include "playfield/GroupPoint.h"
+#include "playfield/GroupSwap.h"
 #include "playfield/PinballBoard.h"
 #include "playfield/Shooter.h"
+#include "playfield/Slot.h"
 
 void RegisterPlayfieldComponents() {
     using platform::ComponentRegistry;
@@ -16,4 +20,8 @@ void RegisterPlayfieldComponents() {
     ComponentRegistry::Register<Flipper>("Flipper");
     ComponentRegistry::Register<Shooter>("Shooter");
     ComponentRegistry::Register<PinballBoard>("PinballBoard");
+    ComponentRegistry::Register<GroupItem>("GroupItem");
+    ComponentRegistry::Register<GroupSwap>("GroupSwap");
+    ComponentRegistry::Register<GroupPoint>("GroupPoint");
+    ComponentRegistry::Register<Slot>("Slot");
 }

@@ -60,6 +60,7 @@ public:
 
     bool IsInitialised() const { return initialised_; }
     bool IsLoaded() const { return state_ == LoadState::Loaded; }
+    bool IsLoading() const { return state_ == LoadState::Loading; }
     bool IsShowing() const { return static_cast<bool>(overlay_); }
     AdOverlay* overlay() const { return overlay_.get(); }
     const std::string& messageObjectName() const { return messageObjectName_; }

@@ -29,6 +29,7 @@ enum class Key {
     RightArrow,
     Space,
     Return,
+    S,  // debug: completes the slot's start group
     Count
 };
 

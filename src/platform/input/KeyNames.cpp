@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames{
     "Escape", "LeftShift", "RightShift", "Z",     "M",
-    "Q",      "LeftArrow", "RightArrow", "Space", "Return"};
+    "Q",      "LeftArrow", "RightArrow", "Space", "Return", "S"};
 
 }  // namespace
 

@@ -35,6 +35,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Return;
+        case SDLK_s:
+            return Key::S;
         default:
             return std::nullopt;
     }

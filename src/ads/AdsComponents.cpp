@@ -1,0 +1,19 @@
+#include "ads/AdsComponents.h"
+
+#include "ads/ADGEvent.h"
+#include "ads/ADGInterstitial.h"
+#include "ads/ADGManager.h"
+#include "ads/ADGRewardedVideo.h"
+#include "ads/FirebaseEvent.h"
+#include "platform/core/ComponentRegistry.h"
+
+void RegisterAdsComponents() {
+    using platform::ComponentRegistry;
+    ComponentRegistry::Register<Dovu3::ADG::ADGManager>("ADGManager");
+    ComponentRegistry::Register<Dovu3::ADG::ADGInterstitial>("ADGInterstitial");
+    ComponentRegistry::Register<Dovu3::ADG::ADGRewardedVideo>("ADGRewardedVideo");
+    ComponentRegistry::Register<Dovu3::ADGEvent::ADGEvent>("ADGEvent");
+    ComponentRegistry::Register<FirebaseEvent>("FirebaseEvent");
+    Dovu3::ADG::ADGInterstitial::RegisterMessages();
+    Dovu3::ADGEvent::ADGEvent::RegisterMessages();
+}

@@ -1,0 +1,72 @@
+#include "playfield/Coin.h"
+
+#include "game/IngameManager.h"
+#include "game/SoundManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "playfield/CoinTargetPoint.h"
+#include "ui/IngameUIManager.h"
+
+void Coin::VisitFields(platform::FieldVisitor& v) {
+    v.Field("score", score);
+    v.Field("render", render);
+    v.Field("Particle", Particle);
+    v.Field("coinTarget", coinTarget);
+}
+
+void Coin::Awake() {
+    if (!render)
+        render = GetComponent<platform::MeshRenderer>();
+    if (render)
+        render->SetEnabled(false);
+    transform().Rotate(platform::Vector3(0.0f, 0.0f, platform::Random::Range(0.0f, 360.0f)));
+    score = kScore;
+}
+
+void Coin::Update() {
+    IngameManager* manager = IngameManager::Instance();
+    if (manager && manager->Pause)
+        return;
+    transform().Rotate(platform::Vector3(0.0f, 0.0f, kSpinSpeed * platform::Time::deltaTime()));
+}
+
+void Coin::OnTriggerEnter(platform::Collider& other) {
+    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball") || !Visible())
+        return;
+    SoundManager::Instance()->PlayFxSound(SoundName::Coin);
+    if (IngameManager* manager = IngameManager::Instance(); manager && manager->UIManager)
+        manager->UIManager->AddScore(transform().position(), score);
+    if (platform::Rigidbody* body = other.attachedRigidbody())
+        body->AddForce(kCollectForce);
+    OffCoin();
+    if (coinTarget)
+        coinTarget->GetAllCoinCheck();
+}
+
+void Coin::SetTarget(CoinTargetPoint* _target) {
+    coinTarget = _target;
+}
+
+void Coin::ActiveCoin() {
+    if (Particle)
+        Particle->SetActive(false);
+    if (render)
+        render->SetEnabled(true);
+}
+
+void Coin::OffCoin() {
+    if (render)
+        render->SetEnabled(false);
+    if (Particle)
+        Particle->SetActive(true);
+}
+
+bool Coin::Visible() const {
+    return render && render->enabled();
+}

@@ -1,0 +1,75 @@
+#include "playfield/GroupPoint.h"
+
+#include <algorithm>
+
+#include "game/IngameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "playfield/GroupItem.h"
+#include "playfield/GroupSwap.h"
+#include "ui/IngameUIManager.h"
+
+void GroupPoint::VisitFields(platform::FieldVisitor& v) {
+    v.Field("PipeRender", PipeRender);
+    v.Field("items", items);
+    v.Field("Score", Score);
+}
+
+void GroupPoint::Awake() {
+    if (items.empty()) {
+        for (platform::Transform* child : transform().children()) {
+            if (GroupItem* item = child->gameObject().GetComponent<GroupItem>())
+                items.emplace_back(item);
+        }
+    }
+    if (IngameManager* manager = IngameManager::Instance()) {
+        manager->ObjectOff.Add(
+            [self = platform::Ref<GroupPoint>(this)] {
+                if (self)
+                    self->TurnOffAll();
+            },
+            this);
+    }
+    TurnOffAll();
+}
+
+void GroupPoint::OnDestroy() {
+    if (IngameManager* manager = IngameManager::Instance())
+        manager->ObjectOff.RemoveOwner(this);
+}
+
+void GroupPoint::SetHitAction(std::function<void()> _action) {
+    allHitAction = std::move(_action);
+}
+
+void GroupPoint::CheckAllHit(const platform::Vector3& pos) {
+    const bool allLit = std::all_of(items.begin(), items.end(),
+                                    [](const auto& item) { return item && item->Activate; });
+    if (items.empty() || !allLit)
+        return;
+    items[0]->SetActiveShader(true, PipeRender);
+    if (IngameManager* manager = IngameManager::Instance(); manager && manager->UIManager)
+        manager->UIManager->AddScore(pos, Score);
+    if (allHitAction)
+        allHitAction();
+}
+
+void GroupPoint::TurnOffAll() {
+    if (items.empty() || !items[0])
+        return;
+    items[0]->SetActiveShader(false, PipeRender);
+    TurnOffPairOf(*items[0]);
+    if (items.size() > 2 && items[2])
+        TurnOffPairOf(*items[2]);
+}
+
+void GroupPoint::TurnOffPairOf(GroupItem& item) const {
+    for (platform::Transform* node = &item.transform(); node && node != &transform();
+         node = node->parent()) {
+        if (GroupSwap* pair = node->gameObject().GetComponent<GroupSwap>()) {
+            pair->TurnOffAll();
+            return;
+        }
+    }
+    item.TurnOff();
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/AutoPlayer.h"
+#include "game/CameraContorl.h"
+#include "game/EffectControl.h"
+#include "game/GameComponents.h"
+#include "game/IngameManager.h"
+#include "game/SoundManager.h"
+#include "game/SoundObject.h"
+#include "game/Util.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/RegisterPhysicsComponents.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/BlurEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RegisterRenderComponents.h"
+#include "platform/ui/UiComponents.h"
+#include "platform/ui/UiSystem.h"
+#include "playfield/Ball.h"
+#include "playfield/BallControl.h"
+#include "playfield/Flipper.h"
+#include "playfield/PinballBoard.h"
+#include "playfield/RegisterPlayfieldComponents.h"
+#include "ui/UiGameComponents.h"
+
+using platform::Vector2;
+using platform::Vector3;
+using STATE = IngameState::STATE;
+using FOLLOW = CameraContorl::FOLLOW;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+// The real "Ingame" scene, headless, with physics, input, the interface's touch handling and an
+// audio system that tracks what plays.
+class CameraSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::OpenInMemory();
+        platform::PlayerPrefs::DeleteAll();
+        Util::SetEncryptBase();
+        platform::Random::InitState(11);
+        platform::Screen::SetSize(kWidth, kHeight);
+        RegisterGameComponents();
+        RegisterPlayfieldComponents();
+        RegisterUiGameComponents();
+        platform::RegisterPhysicsComponents();
+        platform::RegisterRenderComponents();
+        platform::RegisterUiComponents();
+        for (const char* name :
+             {"Ball", "BG", "Bumper", "Coin", "Lobby", "Slingshot", "Spinner", "Target"}) {
+            audio.clips().Add(platform::AudioClip(name, 1000, std::vector<float>(4000, 0.2f)));
+        }
+        engine.AddSystem(&audio);
+        engine.AddSystem(&input);
+        engine.AddSystem(&ui);
+        physics.Install(engine);
+        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
+        manager = IngameManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(manager->CamCtrl);
+        camCtrl = manager->CamCtrl.get();
+        camera = camCtrl->GetComponent<platform::Camera>();
+        ASSERT_NE(camera, nullptr);
+    }
+    void TearDown() override {
+        engine.RemoveSystem(&ui);
+        engine.RemoveSystem(&input);
+        engine.RemoveSystem(&audio);
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
+            engine.Frame(kFrame);
+    }
+    STATE State() const { return manager->StateCtrl->CurrState(); }
+    void TapStart() {
+        const Vector2 middle(270.0f, 480.0f);
+        input.InjectTouch(40, middle, true);
+        Seconds(0.1f);
+        input.InjectTouch(40, middle, false);
+        Seconds(0.1f);
+    }
+    bool Plays(const std::string& clip) const {
+        for (const auto& playing : audio.playing()) {
+            if (playing.clip == clip)
+                return true;
+        }
+        return false;
+    }
+    // Pixels from the ball's centre to the nearest screen edge; negative when off the screen.
+    float EdgeDistance(const Ball& ball) const {
+        const Vector2 p = camera->WorldToScreenPoint(ball.transform().position(), kWidth, kHeight);
+        return std::min({p.x, kWidth - p.x, p.y, kHeight - p.y});
+    }
+
+    platform::Engine engine;
+    platform::AudioSystem audio{platform::AudioSettings{false}};
+    platform::InputSystem input;
+    platform::UiSystem ui;
+    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
+    IngameManager* manager = nullptr;
+    CameraContorl* camCtrl = nullptr;
+    platform::Camera* camera = nullptr;
+};
+
+TEST_F(CameraSceneTest, ReadyScreenAndGameStartDriveMusicBlurCameraAndEffects) {
+    Seconds(0.1f);
+    ASSERT_EQ(State(), STATE::READY);
+    EXPECT_TRUE(Plays("Lobby"));
+    EXPECT_TRUE(camCtrl->BlurEffect->enabled());
+    EXPECT_FALSE(camCtrl->UpdateNow());
+    EXPECT_EQ(camCtrl->transform().position(), camCtrl->StartPosition);
+    EXPECT_EQ(camera->orthographicSize, camCtrl->StartCamSize);
+    ASSERT_TRUE(manager->EffectCtrl);
+    EXPECT_EQ(manager->EffectCtrl->BumperPool().size(), 10u);
+
+    Seconds(0.6f);
+    TapStart();
+    ASSERT_EQ(State(), STATE::PLAY);
+    EXPECT_TRUE(Plays("BG"));
+    EXPECT_FALSE(Plays("Lobby"));
+    EXPECT_FALSE(camCtrl->BlurEffect->enabled());
+    EXPECT_TRUE(camCtrl->UpdateNow());
+
+    // Multi-ball from the ball control reaches the camera.
+    manager->BallCtrl->CreateExBall();
+    EXPECT_TRUE(camCtrl->MultiBall());
+    Seconds(camCtrl->CamMoveDelay + 0.1f);
+    EXPECT_EQ(camera->orthographicSize, camCtrl->MultiCamSize);
+}
+
+TEST_F(CameraSceneTest, PressedFlippersAndPostsClickWhenABallTouchesThem) {
+    Seconds(0.7f);
+    TapStart();
+    ASSERT_FALSE(manager->BallCtrl->CurrentBallList().empty());
+    platform::Collision contact;
+    contact.gameObject = &manager->BallCtrl->CurrentBallList().front()->gameObject();
+    Flipper* flipper = manager->CurrBoard()->LeftFlipper.get();
+    platform::GameObject* post = engine.FindByPath("/PlatformRoot/Stage01/Walls/LeftPivotPost");
+    ASSERT_NE(post, nullptr);
+    ASSERT_NE(post->GetComponent<SoundObject>(), nullptr);
+
+    const int before = CountPlaying("Ball");
+    flipper->OnCollisionEnter(contact);
+    EXPECT_EQ(CountPlaying("Ball"), before);  // a released bat is silent
+    flipper->InputAct(true);
+    flipper->OnCollisionEnter(contact);
+    EXPECT_EQ(CountPlaying("Ball"), before + 1);
+    post->GetComponent<SoundObject>()->OnCollisionEnter(contact);
+    EXPECT_EQ(CountPlaying("Ball"), before + 2);
+}
+
+TEST_F(CameraSceneTest, BallsStayInViewInEveryZoneWhileTheBotPlays) {
+    AutoPlayer bot(input);
+    engine.AddSystem(&bot);
+    int playFrames = 0;
+    int outFrames = 0;
+    float closest = static_cast<float>(kHeight);
+    int zoneFrames[6] = {};
+    for (int i = 0; i < 60 * 180 && bot.stats().gamesPlayed < 2; ++i) {
+        engine.Frame(kFrame);
+        if (State() != STATE::PLAY)
+            continue;
+        if (++playFrames == 60 * 15) {
+            manager->BallCtrl->CreateExBall();
+            manager->BallCtrl->CreateExBall();
+        }
+        bool out = false;
+        for (const auto& ball : manager->BallCtrl->CurrentBallList()) {
+            if (!ball || !ball->gameObject().activeInHierarchy())
+                continue;
+            const float margin = EdgeDistance(*ball);
+            out = out || margin < 0.0f;
+            closest = std::min(closest, margin);
+        }
+        outFrames += out;
+        zoneFrames[static_cast<int>(camCtrl->CurrBallFollow())]++;
+    }
+    engine.RemoveSystem(&bot);
+    std::printf(
+        "camera: %d play frames, %d with a ball out of view, closest %.0f px from an edge\n",
+        playFrames, outFrames, closest);
+    EXPECT_GT(playFrames, 60 * 20);
+    EXPECT_EQ(outFrames, 0);
+    // The play went through the side and top framings, not only the centre.
+    for (FOLLOW zone : {FOLLOW::LEFT, FOLLOW::RIGHT, FOLLOW::CENTER_TOP}) {
+        EXPECT_GT(zoneFrames[static_cast<int>(zone)], 0) << static_cast<int>(zone);
+    }
+    EXPECT_GT(zoneFrames[static_cast<int>(FOLLOW::LEFT_TOP)] +
+                  zoneFrames[static_cast<int>(FOLLOW::RIGHT_TOP)],
+              0);
+}
+
+}  // namespace
