@@ -15,15 +15,18 @@ public:
     void Start() override { StartSequence(Idle()); }
     void Update() override { angle += Speed; }
     platform::Sequence Idle() {
-        while (true) co_await platform::WaitSeconds{0.25f};
+        while (true)
+            co_await platform::WaitSeconds{0.25f};
     }
 };
 
 void BM_FrameWithTenThousandObjects(benchmark::State& state) {
     platform::Engine engine;
-    for (int i = 0; i < 10000; ++i) engine.CreateObject("obj")->AddComponent<Ticker>();
+    for (int i = 0; i < 10000; ++i)
+        engine.CreateObject("obj")->AddComponent<Ticker>();
     engine.Frame(1.0f / 60.0f);
-    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Frame(1.0f / 60.0f);
     state.counters["objects"] = static_cast<double>(engine.ObjectCount());
     state.counters["sequences"] = static_cast<double>(engine.ScheduledSequenceCount());
 }
@@ -49,7 +52,8 @@ void BM_LoadTwoThousandObjectScene(benchmark::State& state) {
         platform::Engine engine;
         const std::string error =
             platform::SceneLoader(engine).LoadJson(nlohmann::json::parse(text), "bench");
-        if (!error.empty()) state.SkipWithError(error.c_str());
+        if (!error.empty())
+            state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(engine.ObjectCount());
     }
 }

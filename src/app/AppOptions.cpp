@@ -9,8 +9,8 @@ std::string ParseSize(const std::string& text, AppOptions& options) {
     int w = 0;
     int h = 0;
     char x = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') ||
-        w < 64 || h < 64 || w > 8192 || h > 8192) {
+    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+        h < 64 || w > 8192 || h > 8192) {
         return "expected WIDTHxHEIGHT, e.g. 540x960";
     }
     options.width = w;
@@ -34,16 +34,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
     cli.add_option("--data-dir", options.dataDir, "Folder for preferences and logs");
     cli.add_option("--assets", options.assetsDir, "Assets folder (default: next to the program)");
     cli.add_option("--screenshot", options.screenshot, "Write the last frame to this PNG file");
-    cli.add_option("--input", options.inputScript, "Play a scripted list of timed touches and keys");
+    cli.add_option("--input", options.inputScript,
+                   "Play a scripted list of timed touches and keys");
     cli.add_option("--lang", options.lang, "Interface language instead of the system's")
         ->check(CLI::IsMember({"ja", "en"}));
     cli.add_option_function<std::string>(
-           "--size", [&](const std::string& text) {
-               if (std::string error = ParseSize(text, options); !error.empty()) {
-                   throw CLI::ValidationError("--size", error);
-               }
-           },
-           "Window size WIDTHxHEIGHT (default 540x960)");
+        "--size",
+        [&](const std::string& text) {
+            if (std::string error = ParseSize(text, options); !error.empty()) {
+                throw CLI::ValidationError("--size", error);
+            }
+        },
+        "Window size WIDTHxHEIGHT (default 540x960)");
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
     cli.add_option("--service-config", options.serviceConfig,
                    "Reward-points service settings instead of assets/config/service.json");

@@ -8,17 +8,17 @@
 
 #include "app/ComponentCatalog.h"
 #include "game/Util.h"
-#include "platform/net/HttpClient.h"
-#include "service/ServiceConfig.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputScript.h"
+#include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
+#include "service/ServiceConfig.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ std::string DefaultAssets() {
     const fs::path here = fs::canonical("/proc/self/exe", ignored).parent_path();
     for (const fs::path& candidate : {here / "assets", here / "../assets", here / "../../assets",
                                       here / "../../../assets", fs::path("assets")}) {
-        if (fs::exists(candidate / "scenes")) return fs::weakly_canonical(candidate).string();
+        if (fs::exists(candidate / "scenes"))
+            return fs::weakly_canonical(candidate).string();
     }
     return "assets";
 }
@@ -44,12 +45,14 @@ Application::Application(AppOptions options) : options_(std::move(options)) {}
 
 Application::~Application() {
     // Scene objects go before the systems they are registered with.
-    for (platform::GameObject* root : engine_.RootObjects()) engine_.Destroy(root);
+    for (platform::GameObject* root : engine_.RootObjects())
+        engine_.Destroy(root);
     engine_.Frame(0.0f);
 }
 
 int Application::Run() {
-    if (!SetUp()) return engine_.FatalError().empty() ? 2 : 1;
+    if (!SetUp())
+        return engine_.FatalError().empty() ? 2 : 1;
     const std::string error = engine_.LoadSceneNow(options_.scene);
     if (!error.empty()) {
         Log::Error("{}", error);
@@ -67,27 +70,32 @@ int Application::Run() {
     if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
         return 1;
     }
-    if (!engine_.FatalError().empty()) return 1;
-    if (options_.stats) PrintStats(wall);
+    if (!engine_.FatalError().empty())
+        return 1;
+    if (options_.stats)
+        PrintStats(wall);
     return 0;
 }
 
 bool Application::SetUp() {
     Log::SetLevel(Log::ParseLevel(options_.logLevel, Log::Level::Info));
-    if (!options_.dataDir.empty()) platform::Paths::SetData(options_.dataDir);
+    if (!options_.dataDir.empty())
+        platform::Paths::SetData(options_.dataDir);
     platform::Paths::SetAssets(options_.assetsDir.empty() ? DefaultAssets() : options_.assetsDir);
     Log::OpenFile(platform::Paths::Data() + "/pinball.log");
     if (!options_.lang.empty()) {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
     }
     platform::Random::InitState(options_.seed);
-    if (const std::string problem = platform::PlayerPrefs::Open(platform::Paths::Data() + "/prefs.sqlite");
+    if (const std::string problem =
+            platform::PlayerPrefs::Open(platform::Paths::Data() + "/prefs.sqlite");
         !problem.empty()) {
         Log::Warning("Application::SetUp() - preferences kept in memory only: {}", problem);
     }
     // The logo scene installs the key set too; a start in another scene must not miss it.
     Util::SetEncryptBase();
-    if (!OpenDisplay()) return false;
+    if (!OpenDisplay())
+        return false;
 
     physics_ = std::make_unique<platform::PhysicsSystem>(platform::PhysicsSettings::LoadProject());
     physics_->Install(engine_);
@@ -98,7 +106,8 @@ bool Application::SetUp() {
     engine_.AddSystem(ui_.get());
     http_ = std::make_unique<platform::HttpPollSystem>(platform::HttpClient::Instance());
     engine_.AddSystem(http_.get());
-    if (!options_.serviceConfig.empty()) ServiceConfig::SetOverridePath(options_.serviceConfig);
+    if (!options_.serviceConfig.empty())
+        ServiceConfig::SetOverridePath(options_.serviceConfig);
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
         engine_.AddSystem(autoPlayer_.get());
@@ -115,14 +124,16 @@ bool Application::SetUp() {
         platform::AudioSettings{.openDevice = !options_.headless});
     engine_.AddSystem(audio_.get());
     platform::SoundSynth::AddAllTo(audio_->clips());
-    if (render_) engine_.AddSystem(render_.get());
+    if (render_)
+        engine_.AddSystem(render_.get());
     RegisterAllComponents();
     return true;
 }
 
 bool Application::OpenDisplay() {
     const bool wantsPictures = !options_.headless || !options_.screenshot.empty();
-    if (!wantsPictures) return true;
+    if (!wantsPictures)
+        return true;
     try {
         if (options_.headless) {
             window_ = platform::Window::CreateHeadless(options_.width, options_.height);
@@ -142,7 +153,8 @@ bool Application::OpenDisplay() {
 }
 
 void Application::RunHeadless() {
-    while (!Finished()) engine_.Frame(kHeadlessFrame);
+    while (!Finished())
+        engine_.Frame(kHeadlessFrame);
 }
 
 void Application::RunWindowed() {
@@ -159,9 +171,12 @@ void Application::RunWindowed() {
 
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
-    if (engine_.QuitRequested()) return true;
-    if (options_.frames && clock.frameCount >= *options_.frames) return true;
-    if (options_.seconds && clock.time + 1e-9 >= *options_.seconds) return true;
+    if (engine_.QuitRequested())
+        return true;
+    if (options_.frames && clock.frameCount >= *options_.frames)
+        return true;
+    if (options_.seconds && clock.time + 1e-9 >= *options_.seconds)
+        return true;
     // Headless runs without a limit stop after ten simulated minutes.
     return options_.headless && !options_.frames && !options_.seconds &&
            clock.time >= kHeadlessLimitSeconds;
@@ -177,7 +192,8 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("wall_seconds: %.3f\n", wallSeconds);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("scene: %s\n", engine_.ActiveSceneName().c_str());
-    if (autoPlayer_) autoPlayer_->PrintStats(stdout);
+    if (autoPlayer_)
+        autoPlayer_->PrintStats(stdout);
     for (const auto& [type, count] : physics_->BallTouchCounts()) {
         std::printf("ball_touches_%s: %lld\n", type.c_str(), count);
     }

@@ -2,6 +2,7 @@
 
 int main(int argc, char** argv) {
     AppOptions options;
-    if (auto exitCode = ParseCommandLine(argc, argv, options)) return *exitCode;
+    if (auto exitCode = ParseCommandLine(argc, argv, options))
+        return *exitCode;
     return Application(std::move(options)).Run();
 }

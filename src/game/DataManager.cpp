@@ -1,6 +1,6 @@
 #include "game/DataManager.h"
 
-#include "platform/core/Log.h"
+#include "ads/ADGManager.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -13,12 +13,14 @@ void DataManager::VisitFields(platform::FieldVisitor& v) {
 }
 
 void DataManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance())
+        return;
     platform::Time::SetTargetFrameRate(kFrameRate);
 }
 
 void DataManager::ShowWindowAD() {
-    if (showWindowAD) return;
+    if (showWindowAD)
+        return;
     showWindowAD = true;
-    platform::Log::Info("DataManager::ShowWindowAD() - window interstitial requested");
+    Dovu3::ADG::ADGManager::Instance()->ShowWindowInterstitial(nullptr, false);
 }

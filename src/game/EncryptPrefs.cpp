@@ -35,7 +35,9 @@ void EncryptPrefs::SetKeys(std::string privateKey, std::array<std::string, kKeyC
     Installed() = {std::move(privateKey), std::move(keys), true};
 }
 
-bool EncryptPrefs::HasKeys() { return Installed().installed; }
+bool EncryptPrefs::HasKeys() {
+    return Installed().installed;
+}
 
 std::string EncryptPrefs::Md5(const std::string& strToEncrypt) {
     return platform::Md5::Hex(strToEncrypt);
@@ -59,8 +61,10 @@ void EncryptPrefs::SaveEncryption(const std::string& key, const std::string& typ
 bool EncryptPrefs::CheckEncryption(const std::string& key, const std::string& type,
                                    const std::string& value) {
     const int index = PlayerPrefs::GetInt(key + kIndexSuffix, 0);
-    if (index < 0 || index >= kKeyCount) return false;
-    if (!PlayerPrefs::HasKey(key + kCheckSuffix)) return false;
+    if (index < 0 || index >= kKeyCount)
+        return false;
+    if (!PlayerPrefs::HasKey(key + kCheckSuffix))
+        return false;
     return PlayerPrefs::GetString(key + kCheckSuffix) == Md5(CheckText(type, index, value));
 }
 
@@ -100,7 +104,9 @@ std::string EncryptPrefs::GetString(const std::string& key, const std::string& d
     return CheckEncryption(key, kString, value) ? value : defaultValue;
 }
 
-bool EncryptPrefs::HasKey(const std::string& key) { return PlayerPrefs::HasKey(key); }
+bool EncryptPrefs::HasKey(const std::string& key) {
+    return PlayerPrefs::HasKey(key);
+}
 
 void EncryptPrefs::DeleteKey(const std::string& key) {
     PlayerPrefs::DeleteKey(key);

@@ -25,18 +25,21 @@ size_t Utf16Units(const std::string& text, size_t stopAfter, size_t* byteOffset)
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         const size_t weight = length == 4 ? 2 : 1;
-        if (units + weight > stopAfter) break;
+        if (units + weight > stopAfter)
+            break;
         units += weight;
         i += length;
     }
-    if (byteOffset) *byteOffset = std::min(i, text.size());
+    if (byteOffset)
+        *byteOffset = std::min(i, text.size());
     return units;
 }
 
 }  // namespace
 
 void Util::WarningLog(const std::string& msg) {
-    if (LogMode) platform::Log::Warning(msg);
+    if (LogMode)
+        platform::Log::Warning(msg);
 }
 
 void Util::DebugLog(const std::string&) {}
@@ -44,14 +47,16 @@ void Util::DebugLog(const std::string&) {}
 int Util::GetRandomIndexByChanceArray(const std::vector<int>& array) {
     size_t index = 0;
     while (true) {
-        if (platform::Random::Range(0, 100) < array[index]) return static_cast<int>(index);
+        if (platform::Random::Range(0, 100) < array[index])
+            return static_cast<int>(index);
         index = (index + 1) % array.size();
     }
 }
 
 std::vector<int> Util::GetRandomPointX(int count, int max) {
     std::vector<int> points;
-    for (int i = 0; i < max; ++i) points.push_back(i);
+    for (int i = 0; i < max; ++i)
+        points.push_back(i);
     while (static_cast<int>(points.size()) > count) {
         points.erase(points.begin() + platform::Random::Range(0, static_cast<int>(points.size())));
     }
@@ -70,12 +75,14 @@ void Util::RemoveAllChild(platform::Transform& trans) {
 int Util::RoundToInt(float val) {
     const float up = std::ceil(val);
     const float f = 1.0f - (up - val);
-    if (f == 0.0f) return static_cast<int>(std::trunc(val));
+    if (f == 0.0f)
+        return static_cast<int>(std::trunc(val));
     return static_cast<int>(f >= 0.5f ? up : std::floor(val));
 }
 
 std::string Util::MakeStringOmit(const std::string& str) {
-    if (Utf16Units(str, SIZE_MAX, nullptr) <= kOmitLimit) return str;
+    if (Utf16Units(str, SIZE_MAX, nullptr) <= kOmitLimit)
+        return str;
     size_t cut = 0;
     Utf16Units(str, kOmitKeep, &cut);
     return str.substr(0, cut) + "...";
@@ -85,13 +92,21 @@ void Util::SaveStringData(const std::string& key, const std::string& data) {
     EncryptPrefs::SetString(key, data);
 }
 
-std::string Util::LoadStringData(const std::string& key) { return EncryptPrefs::GetString(key, "0"); }
+std::string Util::LoadStringData(const std::string& key) {
+    return EncryptPrefs::GetString(key, "0");
+}
 
-void Util::SaveIntData(const std::string& key, int data) { EncryptPrefs::SetInt(key, data); }
+void Util::SaveIntData(const std::string& key, int data) {
+    EncryptPrefs::SetInt(key, data);
+}
 
-int Util::LoadIntData(const std::string& key) { return EncryptPrefs::GetInt(key, 0); }
+int Util::LoadIntData(const std::string& key) {
+    return EncryptPrefs::GetInt(key, 0);
+}
 
-void Util::DeleteData(const std::string& key) { EncryptPrefs::DeleteKey(key); }
+void Util::DeleteData(const std::string& key) {
+    EncryptPrefs::DeleteKey(key);
+}
 
 void Util::SetEncryptBase() {
     const std::string path = platform::Paths::Asset(kSecurityConfig);
@@ -100,8 +115,10 @@ void Util::SetEncryptBase() {
         const nlohmann::json config = nlohmann::json::parse(in);
         std::array<std::string, EncryptPrefs::kKeyCount> keys;
         const auto& list = config.at("keys");
-        if (list.size() != keys.size()) throw std::runtime_error("expected five rotating keys");
-        for (size_t i = 0; i < keys.size(); ++i) keys[i] = list[i].get<std::string>();
+        if (list.size() != keys.size())
+            throw std::runtime_error("expected five rotating keys");
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = list[i].get<std::string>();
         EncryptPrefs::SetKeys(config.at("privateKey").get<std::string>(), keys);
     } catch (const std::exception& e) {
         platform::Log::Error("Util::SetEncryptBase() - {}: {}", path, e.what());

@@ -21,7 +21,9 @@ protected:
     }
 };
 
-TEST_F(EncryptPrefsTest, KeySetComesFromTheAssetsConfig) { EXPECT_TRUE(EncryptPrefs::HasKeys()); }
+TEST_F(EncryptPrefsTest, KeySetComesFromTheAssetsConfig) {
+    EXPECT_TRUE(EncryptPrefs::HasKeys());
+}
 
 TEST_F(EncryptPrefsTest, RoundTripsAndRejectsHandEdits) {
     Util::SaveIntData("play_count", 5);
@@ -50,7 +52,8 @@ struct FailCase {
     void (*tamper)();
 };
 
-class EncryptPrefsFailure : public EncryptPrefsTest, public ::testing::WithParamInterface<FailCase> {};
+class EncryptPrefsFailure : public EncryptPrefsTest,
+                            public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(EncryptPrefsFailure, ReadsTheDefaultAndKeepsTheEntries) {
     EncryptPrefs::SetInt("v", 9);
@@ -67,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"CheckUpperCased",
                  [] {
                      std::string check = PlayerPrefs::GetString("v_encryption_check");
-                     for (char& c : check) c = static_cast<char>(std::toupper(c));
+                     for (char& c : check)
+                         c = static_cast<char>(std::toupper(c));
                      PlayerPrefs::SetString("v_encryption_check", check);
                  }},
         FailCase{"CheckCopiedFromAnotherKey",
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                                             PlayerPrefs::GetString("w_encryption_check"));
                      PlayerPrefs::SetInt("v_used_key", PlayerPrefs::GetInt("w_used_key"));
                  }},
-        FailCase{"WrittenWithoutTheWrapper", [] {
+        FailCase{"WrittenWithoutTheWrapper",
+                 [] {
                      PlayerPrefs::DeleteKey("v_encryption_check");
                      PlayerPrefs::DeleteKey("v_used_key");
                      PlayerPrefs::SetInt("v", 9);

@@ -7,9 +7,10 @@
 namespace {
 
 TEST(Util, RoundToIntRoundsHalvesUp) {
-    const std::pair<float, int> cases[] = {{2.5f, 3},  {2.49f, 2},  {-2.5f, -2}, {3.0f, 3},
+    const std::pair<float, int> cases[] = {{2.5f, 3},   {2.49f, 2},   {-2.5f, -2}, {3.0f, 3},
                                            {-3.0f, -3}, {-2.51f, -3}, {0.5f, 1},   {0.0f, 0}};
-    for (auto [in, out] : cases) EXPECT_EQ(Util::RoundToInt(in), out) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(Util::RoundToInt(in), out) << in;
 }
 
 TEST(Util, MakeStringOmitCountsTextUnits) {
@@ -35,10 +36,13 @@ TEST(Util, GetRandomPointXKeepsAscendingDistinctIndices) {
 
 TEST(Util, ChanceArrayFavoursEarlyEntriesAndTakesCertainOnes) {
     platform::Random::InitState(11);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Util::GetRandomIndexByChanceArray({100}), 0);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Util::GetRandomIndexByChanceArray({0, 0, 100}), 2);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Util::GetRandomIndexByChanceArray({100}), 0);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Util::GetRandomIndexByChanceArray({0, 0, 100}), 2);
     int first = 0;
-    for (int i = 0; i < 2000; ++i) first += Util::GetRandomIndexByChanceArray({50, 50}) == 0;
+    for (int i = 0; i < 2000; ++i)
+        first += Util::GetRandomIndexByChanceArray({50, 50}) == 0;
     EXPECT_GT(first, 1200);  // 2/3 expected
 }
 
@@ -46,9 +50,11 @@ TEST(Util, RemoveAllChildDeactivatesAndDestroysEveryChild) {
     platform::Engine engine;
     platform::GameObject* parent = engine.CreateObject("p");
     std::vector<platform::Ref<platform::GameObject>> kids;
-    for (int i = 0; i < 3; ++i) kids.emplace_back(engine.CreateObject("c", parent));
+    for (int i = 0; i < 3; ++i)
+        kids.emplace_back(engine.CreateObject("c", parent));
     Util::RemoveAllChild(parent->transform());
-    for (auto& k : kids) EXPECT_FALSE(k);
+    for (auto& k : kids)
+        EXPECT_FALSE(k);
     engine.Frame(1.0f / 60);
     EXPECT_EQ(parent->transform().childCount(), 0);
 }

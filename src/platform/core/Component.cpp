@@ -10,16 +10,20 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (!IsAlive() || !gameObject_->live_ || !gameObject_->activeInHierarchy()) return;
+    if (!IsAlive() || !gameObject_->live_ || !gameObject_->activeInHierarchy())
+        return;
     if (enabled) {
         gameObject_->engine().OnComponentEnabled(*this);
     } else {
@@ -28,11 +32,13 @@ void Component::SetEnabled(bool enabled) {
 }
 
 Sequence Component::StartSequence(Sequence sequence) {
-    if (!sequence.Valid() || sequence.Done() || sequence.Running()) return sequence;
+    if (!sequence.Valid() || sequence.Done() || sequence.Running())
+        return sequence;
     if (!IsAlive() || !gameObject_->activeInHierarchy()) {
-        Log::Warning("Component::StartSequence() - {} on inactive object '{}' cannot start a "
-                     "sequence",
-                     type_->name, gameObject_->name);
+        Log::Warning(
+            "Component::StartSequence() - {} on inactive object '{}' cannot start a "
+            "sequence",
+            type_->name, gameObject_->name);
         return sequence;
     }
     const auto& state = sequence.State();
@@ -48,16 +54,19 @@ Sequence Component::StartSequence(Sequence sequence) {
 }
 
 void Component::StopSequence(const Sequence& sequence) {
-    if (sequence.Valid()) sequence.State()->scheduled = false;
+    if (sequence.Valid())
+        sequence.State()->scheduled = false;
 }
 
 void Component::StopAllSequences() {
-    for (const auto& state : sequences_) state->scheduled = false;
+    for (const auto& state : sequences_)
+        state->scheduled = false;
 }
 
 void Component::PruneFinished() {
     // Amortised: finished routines are dropped whenever the list has doubled since last time.
-    if (sequences_.size() < 2 * prunedSize_ + 8) return;
+    if (sequences_.size() < 2 * prunedSize_ + 8)
+        return;
     std::erase_if(sequences_, [](const auto& s) { return s->done; });
     prunedSize_ = sequences_.size();
 }

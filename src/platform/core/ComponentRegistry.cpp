@@ -15,7 +15,9 @@ std::map<std::string, ComponentType*, std::less<>>& Table() {
 }
 }  // namespace
 
-void ComponentRegistry::Add(ComponentType& type) { Table()[type.name] = &type; }
+void ComponentRegistry::Add(ComponentType& type) {
+    Table()[type.name] = &type;
+}
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
     auto found = Table().find(name);
@@ -24,7 +26,8 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;
-    for (const auto& [name, type] : Table()) names.push_back(name);
+    for (const auto& [name, type] : Table())
+        names.push_back(name);
     return names;
 }
 

@@ -13,9 +13,9 @@ struct Quad2D {
     Vector2 min;  // top-left corner, pixels
     Vector2 max;  // bottom-right corner, pixels
     Color color{1.0f};
-    ImagePtr image;           // null: a flat colour
-    Vector2 uvMin{0.0f};      // texture coordinates of min
-    Vector2 uvMax{1.0f};      // texture coordinates of max
+    ImagePtr image;                // null: a flat colour
+    Vector2 uvMin{0.0f};           // texture coordinates of min
+    Vector2 uvMax{1.0f};           // texture coordinates of max
     float rotationDegrees = 0.0f;  // clockwise on screen, around the quad's centre
 };
 

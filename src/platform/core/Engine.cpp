@@ -25,20 +25,25 @@ Engine::~Engine() {
     // Systems may already be gone (a test declares them after the engine): no more callbacks.
     systems_.clear();
     for (auto& object : objects_) {
-        if (!object->transform().parent() && object->IsAlive()) DestroyTree(*object);
+        if (!object->transform().parent() && object->IsAlive())
+            DestroyTree(*object);
     }
     scheduled_.clear();
     ordered_.clear();
     objects_.clear();
-    if (gCurrent == this) gCurrent = previous_;
+    if (gCurrent == this)
+        gCurrent = previous_;
 }
 
 Engine& Engine::Current() {
-    if (!gCurrent) throw std::logic_error("no engine is running");
+    if (!gCurrent)
+        throw std::logic_error("no engine is running");
     return *gCurrent;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() {
+    return gCurrent != nullptr;
+}
 
 // ---- frame loop ----
 
@@ -48,7 +53,8 @@ void Engine::Frame(float deltaSeconds) {
     clock_.time += clock_.deltaTime;
     ++clock_.frameCount;
 
-    for (EngineSystem* s : systems_) s->BeginFrame();
+    for (EngineSystem* s : systems_)
+        s->BeginFrame();
     RunPendingStarts();
 
     accumulator_ += clock_.deltaTime;
@@ -59,20 +65,23 @@ void Engine::Frame(float deltaSeconds) {
         accumulator_ -= fixed;
         ++steps;
     }
-    if (steps == settings_.maxFixedStepsPerFrame) accumulator_ = std::min(accumulator_, fixed);
+    if (steps == settings_.maxFixedStepsPerFrame)
+        accumulator_ = std::min(accumulator_, fixed);
 
     RunPendingStarts();
     ForEachLive([](Component& c) { c.Update(); });
     RunSequences();
     ForEachLive([](Component& c) { c.LateUpdate(); });
-    for (EngineSystem* s : systems_) s->Render();
+    for (EngineSystem* s : systems_)
+        s->Render();
     EndOfFrame();
 }
 
 void Engine::FixedStep() {
     clock_.inFixedStep = true;
     ForEachLive([](Component& c) { c.FixedUpdate(); });
-    for (EngineSystem* s : systems_) s->FixedStep(clock_.fixedDeltaTime);
+    for (EngineSystem* s : systems_)
+        s->FixedStep(clock_.fixedDeltaTime);
     clock_.inFixedStep = false;
     ++clock_.fixedSteps;
 }
@@ -83,12 +92,14 @@ void Engine::ForEachLive(Hook hook) {
     const size_t count = ordered_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = ordered_[i];
-        if (c->started_ && Live(*c)) hook(*c);
+        if (c->started_ && Live(*c))
+            hook(*c);
     }
 }
 
 void Engine::SortIfNeeded() {
-    if (!orderDirty_) return;
+    if (!orderDirty_)
+        return;
     std::stable_sort(ordered_.begin(), ordered_.end(), [](const Component* a, const Component* b) {
         const int oa = a->Type().executionOrder;
         const int ob = b->Type().executionOrder;
@@ -102,14 +113,16 @@ void Engine::RunPendingStarts() {
         std::vector<Ref<Component>> batch;
         batch.swap(pendingStart_);
         std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
-            if (!a || !b) return static_cast<bool>(a) > static_cast<bool>(b);
+            if (!a || !b)
+                return static_cast<bool>(a) > static_cast<bool>(b);
             const int oa = a->Type().executionOrder;
             const int ob = b->Type().executionOrder;
             return oa != ob ? oa < ob : a->serial_ < b->serial_;
         });
         for (const Ref<Component>& ref : batch) {
             Component* c = ref.get();
-            if (!c || c->started_ || !Live(*c)) continue;
+            if (!c || c->started_ || !Live(*c))
+                continue;
             c->started_ = true;
             c->Start();
         }
@@ -120,7 +133,8 @@ void Engine::RunSequences() {
     const size_t count = scheduled_.size();
     for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<SequenceState> state = scheduled_[i];
-        if (!state->scheduled || state->done) continue;
+        if (!state->scheduled || state->done)
+            continue;
         Component* owner = state->owner;
         if (!owner->IsAlive() || !owner->gameObject().activeInHierarchy()) {
             state->scheduled = false;
@@ -143,19 +157,22 @@ void Engine::RunSequences() {
                 ready = laterFrame && (!state->condition || state->condition());
                 break;
         }
-        if (ready) ResumeNow(*state);
+        if (ready)
+            ResumeNow(*state);
     }
     std::erase_if(scheduled_, [](const auto& s) { return !s->scheduled || s->done; });
 }
 
 void Engine::Schedule(const std::shared_ptr<SequenceState>& state) {
-    if (state->scheduled) return;
+    if (state->scheduled)
+        return;
     state->scheduled = true;
     scheduled_.push_back(state);
 }
 
 void Engine::ResumeNow(SequenceState& state) {
-    if (state.executing || state.done || !state.handle) return;
+    if (state.executing || state.done || !state.handle)
+        return;
     std::shared_ptr<SequenceState> keep = state.self.lock();
     state.wait = WaitKind::None;
     state.awaited.reset();
@@ -163,7 +180,8 @@ void Engine::ResumeNow(SequenceState& state) {
     state.executing = true;
     state.handle.resume();
     state.executing = false;
-    if (!state.done) return;
+    if (!state.done)
+        return;
     std::vector<std::weak_ptr<SequenceState>> waiters;
     waiters.swap(state.waiters);
     for (const auto& weak : waiters) {
@@ -179,13 +197,16 @@ void Engine::EndOfFrame() {
     if (!delayed_.empty()) {
         std::vector<Delayed> due;
         std::erase_if(delayed_, [&](const Delayed& d) {
-            if (!d.alive) return true;
-            if (clock_.time + 1e-9 < d.when) return false;
+            if (!d.alive)
+                return true;
+            if (clock_.time + 1e-9 < d.when)
+                return false;
             due.push_back(d);
             return true;
         });
         for (const Delayed& d : due) {
-            if (d.alive) Destroy(d.target);
+            if (d.alive)
+                Destroy(d.target);
         }
     }
     FreeDead();
@@ -236,43 +257,51 @@ void Engine::OnComponentEnabled(Component& c) {
         c.awoken_ = true;
         c.Awake();
     }
-    if (!c.IsAlive() || !c.isActiveAndEnabled()) return;
+    if (!c.IsAlive() || !c.isActiveAndEnabled())
+        return;
     if (!c.enabledCalled_) {
         c.enabledCalled_ = true;
         c.OnEnable();
     }
-    if (!c.started_) pendingStart_.emplace_back(&c);
+    if (!c.started_)
+        pendingStart_.emplace_back(&c);
 }
 
 void Engine::OnComponentDisabled(Component& c) {
-    if (!c.enabledCalled_) return;
+    if (!c.enabledCalled_)
+        return;
     c.enabledCalled_ = false;
     c.OnDisable();
 }
 
 void Engine::AwakeAndEnable(GameObject& object) {
     object.live_ = true;
-    if (object.activeInHierarchy_ && object.IsAlive()) OnActivated(object);
+    if (object.activeInHierarchy_ && object.IsAlive())
+        OnActivated(object);
     const std::vector<Transform*> children = object.transform_.children();
-    for (Transform* child : children) AwakeAndEnable(child->gameObject());
+    for (Transform* child : children)
+        AwakeAndEnable(child->gameObject());
 }
 
 void Engine::OnActivated(GameObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (!c.IsAlive() || !object.activeInHierarchy_) continue;
+        if (!c.IsAlive() || !object.activeInHierarchy_)
+            continue;
         if (!c.awoken_) {
             c.awoken_ = true;
             c.Awake();
         }
-        if (c.enabled_) OnComponentEnabled(c);
+        if (c.enabled_)
+            OnComponentEnabled(c);
     }
 }
 
 void Engine::OnDeactivated(GameObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (!c.IsAlive()) continue;
+        if (!c.IsAlive())
+            continue;
         OnComponentDisabled(c);
         c.StopAllSequences();
     }
@@ -283,7 +312,8 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
 }
 
 void Engine::Destroy(Object* target) {
-    if (!target || !target->IsAlive()) return;
+    if (!target || !target->IsAlive())
+        return;
     if (auto* object = dynamic_cast<GameObject*>(target)) {
         DestroyTree(*object);
     } else if (auto* component = dynamic_cast<Component*>(target)) {
@@ -302,27 +332,35 @@ void Engine::Destroy(Object* target, float delaySeconds) {
 }
 
 void Engine::DestroyComponent(Component& c) {
-    if (!c.IsAlive()) return;
-    if (c.gameObject_->live_) OnComponentDisabled(c);
+    if (!c.IsAlive())
+        return;
+    if (c.gameObject_->live_)
+        OnComponentDisabled(c);
     c.StopAllSequences();
-    if (c.awoken_) c.OnDestroy();
-    for (EngineSystem* s : systems_) s->OnComponentGone(c);
+    if (c.awoken_)
+        c.OnDestroy();
+    for (EngineSystem* s : systems_)
+        s->OnComponentGone(c);
     c.MarkDestroyed();
     anyDead_ = true;
 }
 
 void Engine::DestroyTree(GameObject& object) {
-    if (object.destroyed_) return;
+    if (object.destroyed_)
+        return;
     object.destroyed_ = true;
-    for (size_t i = 0; i < object.components_.size(); ++i) DestroyComponent(*object.components_[i]);
+    for (size_t i = 0; i < object.components_.size(); ++i)
+        DestroyComponent(*object.components_[i]);
     const std::vector<Transform*> children = object.transform_.children();
-    for (Transform* child : children) DestroyTree(child->gameObject());
+    for (Transform* child : children)
+        DestroyTree(child->gameObject());
     object.MarkDestroyed();
     anyDead_ = true;
 }
 
 void Engine::FreeDead() {
-    if (!anyDead_) return;
+    if (!anyDead_)
+        return;
     anyDead_ = false;
     std::erase_if(ordered_, [](const Component* c) { return !c->IsAlive(); });
     std::erase_if(pendingStart_, [](const Ref<Component>& c) { return !c; });
@@ -338,8 +376,10 @@ void Engine::FreeDead() {
     }
     size_t keep = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
-        if (!objects_[i]->IsAlive()) continue;
-        if (keep != i) objects_[keep] = std::move(objects_[i]);
+        if (!objects_[i]->IsAlive())
+            continue;
+        if (keep != i)
+            objects_[keep] = std::move(objects_[i]);
         objects_[keep]->slot_ = keep;
         ++keep;
     }
@@ -347,9 +387,11 @@ void Engine::FreeDead() {
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
-    if (!object) return;
+    if (!object)
+        return;
     Transform* root = &object->transform();
-    while (root->parent()) root = root->parent();
+    while (root->parent())
+        root = root->parent();
     root->gameObject().persistent_ = true;
 }
 
@@ -363,11 +405,13 @@ GameObject* Engine::Find(std::string_view name) const {
 }
 
 GameObject* Engine::FindByPath(std::string_view path) const {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (const auto& object : objects_) {
-        if (!object->IsAlive() || object->transform_.parent_ || object->name != rootName) continue;
+        if (!object->IsAlive() || object->transform_.parent_ || object->name != rootName)
+            continue;
         Transform* t = &object->transform_;
         std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
         while (t && !rest.empty()) {
@@ -375,7 +419,8 @@ GameObject* Engine::FindByPath(std::string_view path) const {
             t = t->Find(rest.substr(0, next));
             rest = next == std::string_view::npos ? "" : rest.substr(next + 1);
         }
-        if (t) return &t->gameObject();
+        if (t)
+            return &t->gameObject();
     }
     return nullptr;
 }
@@ -383,19 +428,24 @@ GameObject* Engine::FindByPath(std::string_view path) const {
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& object : objects_) {
-        if (object->IsAlive() && !object->transform_.parent_) roots.push_back(object.get());
+        if (object->IsAlive() && !object->transform_.parent_)
+            roots.push_back(object.get());
     }
     return roots;
 }
 
 // ---- scenes ----
 
-void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
 
 void Engine::UnloadScene() {
-    for (EngineSystem* s : systems_) s->OnSceneUnload();
+    for (EngineSystem* s : systems_)
+        s->OnSceneUnload();
     for (GameObject* root : RootObjects()) {
-        if (!root->persistent_) DestroyTree(*root);
+        if (!root->persistent_)
+            DestroyTree(*root);
     }
     FreeDead();
 }
@@ -413,12 +463,17 @@ std::string Engine::LoadSceneNow(const std::string& name) {
     return "";
 }
 
-void Engine::AddSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::AddSystem(EngineSystem* system) {
+    systems_.push_back(system);
+}
 
-void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::Quit() {
-    if (quitRequested_) return;
+    if (quitRequested_)
+        return;
     quitRequested_ = true;
     ForEachLive([](Component& c) { c.OnApplicationQuit(); });
 }
@@ -431,30 +486,54 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent) {
 void Destroy(Object* target, float delaySeconds) {
     Engine::Current().Destroy(target, delaySeconds);
 }
-void DontDestroyOnLoad(GameObject* object) { Engine::Current().DontDestroyOnLoad(object); }
-GameObject* Find(std::string_view name) { return Engine::Current().Find(name); }
-void LoadScene(std::string name) { Engine::Current().LoadScene(std::move(name)); }
-const std::string& ActiveSceneName() { return Engine::Current().ActiveSceneName(); }
+void DontDestroyOnLoad(GameObject* object) {
+    Engine::Current().DontDestroyOnLoad(object);
+}
+GameObject* Find(std::string_view name) {
+    return Engine::Current().Find(name);
+}
+void LoadScene(std::string name) {
+    Engine::Current().LoadScene(std::move(name));
+}
+const std::string& ActiveSceneName() {
+    return Engine::Current().ActiveSceneName();
+}
 
 float Time::deltaTime() {
     const FrameClock& c = Engine::Current().clock();
     return c.inFixedStep ? c.fixedDeltaTime : c.deltaTime;
 }
-float Time::fixedDeltaTime() { return Engine::Current().clock().fixedDeltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Current().clock().unscaledDeltaTime; }
-double Time::time() { return Engine::Current().clock().time; }
+float Time::fixedDeltaTime() {
+    return Engine::Current().clock().fixedDeltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return Engine::Current().clock().unscaledDeltaTime;
+}
+double Time::time() {
+    return Engine::Current().clock().time;
+}
 double Time::timeSinceLevelLoad() {
     const FrameClock& c = Engine::Current().clock();
     return c.time - c.levelLoadTime;
 }
-float Time::timeScale() { return Engine::Current().clock().timeScale; }
-void Time::SetTimeScale(float scale) { Engine::Current().clock().timeScale = std::max(0.0f, scale); }
-long long Time::frameCount() { return Engine::Current().clock().frameCount; }
+float Time::timeScale() {
+    return Engine::Current().clock().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    Engine::Current().clock().timeScale = std::max(0.0f, scale);
+}
+long long Time::frameCount() {
+    return Engine::Current().clock().frameCount;
+}
 
 namespace {
 int gTargetFrameRate = 60;
 }
-int Time::targetFrameRate() { return gTargetFrameRate; }
-void Time::SetTargetFrameRate(int framesPerSecond) { gTargetFrameRate = framesPerSecond; }
+int Time::targetFrameRate() {
+    return gTargetFrameRate;
+}
+void Time::SetTargetFrameRate(int framesPerSecond) {
+    gTargetFrameRate = framesPerSecond;
+}
 
 }  // namespace platform

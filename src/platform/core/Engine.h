@@ -65,8 +65,10 @@ public:
     template <typename T>
     T* FindObjectOfType() const {
         for (const Component* c : ordered_) {
-            if (!Live(*c)) continue;
-            if (auto* typed = dynamic_cast<T*>(const_cast<Component*>(c))) return typed;
+            if (!Live(*c))
+                continue;
+            if (auto* typed = dynamic_cast<T*>(const_cast<Component*>(c)))
+                return typed;
         }
         return nullptr;
     }
@@ -74,8 +76,10 @@ public:
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> found;
         for (const Component* c : ordered_) {
-            if (!Live(*c)) continue;
-            if (auto* typed = dynamic_cast<T*>(const_cast<Component*>(c))) found.push_back(typed);
+            if (!Live(*c))
+                continue;
+            if (auto* typed = dynamic_cast<T*>(const_cast<Component*>(c)))
+                found.push_back(typed);
         }
         return found;
     }
@@ -95,7 +99,8 @@ public:
     template <typename T>
     T* GetSystem() const {
         for (EngineSystem* s : systems_) {
-            if (auto* typed = dynamic_cast<T*>(s)) return typed;
+            if (auto* typed = dynamic_cast<T*>(s))
+                return typed;
         }
         return nullptr;
     }

@@ -28,19 +28,21 @@ public:
         Drop([](const Slot&) { return true; });
     }
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(slots_.begin(), slots_.end(),
-                                                 [](const Slot& s) { return !s.removed; }));
+        return static_cast<size_t>(
+            std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.removed; }));
     }
 
     void Raise(Args... args) {
         ++depth_;
         const size_t count = slots_.size();
         for (size_t i = 0; i < count; ++i) {
-            if (slots_[i].removed) continue;
+            if (slots_[i].removed)
+                continue;
             Handler handler = slots_[i].handler;
             handler(args...);
         }
-        if (--depth_ == 0) Compact();
+        if (--depth_ == 0)
+            Compact();
     }
 
 private:
@@ -54,14 +56,16 @@ private:
     template <typename Pred>
     void Drop(Pred pred) {
         for (Slot& s : slots_) {
-            if (pred(s)) s.removed = true;
+            if (pred(s))
+                s.removed = true;
         }
-        if (depth_ == 0) Compact();
+        if (depth_ == 0)
+            Compact();
     }
     void Compact() {
-        slots_.erase(std::remove_if(slots_.begin(), slots_.end(),
-                                    [](const Slot& s) { return s.removed; }),
-                     slots_.end());
+        slots_.erase(
+            std::remove_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.removed; }),
+            slots_.end());
     }
 
     std::vector<Slot> slots_;

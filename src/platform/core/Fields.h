@@ -121,13 +121,15 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
                              JsonTypeName(in));
         }
         for (glm::length_t i = 0; i < N; ++i) {
-            if (!in[static_cast<size_t>(i)].is_number()) throw FieldError("expected numbers");
+            if (!in[static_cast<size_t>(i)].is_number())
+                throw FieldError("expected numbers");
             field[i] = in[static_cast<size_t>(i)].get<float>();
         }
     }
     static nlohmann::json Write(const V& field) {
         nlohmann::json out = nlohmann::json::array();
-        for (glm::length_t i = 0; i < N; ++i) out.push_back(field[i]);
+        for (glm::length_t i = 0; i < N; ++i)
+            out.push_back(field[i]);
         return out;
     }
     static void Remap(V&, const RemapTable&) {}
@@ -136,7 +138,8 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
 template <typename T>
 struct FieldTraits<std::vector<T>> {
     static void Read(const nlohmann::json& in, std::vector<T>& field, FieldReadContext& context) {
-        if (!in.is_array()) throw FieldError("expected an array, got " + JsonTypeName(in));
+        if (!in.is_array())
+            throw FieldError("expected an array, got " + JsonTypeName(in));
         field.assign(in.size(), T{});
         for (size_t i = 0; i < in.size(); ++i) {
             try {
@@ -148,11 +151,13 @@ struct FieldTraits<std::vector<T>> {
     }
     static nlohmann::json Write(const std::vector<T>& field) {
         nlohmann::json out = nlohmann::json::array();
-        for (const T& item : field) out.push_back(FieldTraits<T>::Write(item));
+        for (const T& item : field)
+            out.push_back(FieldTraits<T>::Write(item));
         return out;
     }
     static void Remap(std::vector<T>& field, const RemapTable& table) {
-        for (T& item : field) FieldTraits<T>::Remap(item, table);
+        for (T& item : field)
+            FieldTraits<T>::Remap(item, table);
     }
 };
 
@@ -166,14 +171,17 @@ template <typename T>
 struct FieldTraits<Ref<T>> {
     static bool Accept(Object* candidate, void* field) {
         T* typed = dynamic_cast<T*>(candidate);
-        if (!typed) return false;
+        if (!typed)
+            return false;
         *static_cast<Ref<T>*>(field) = Ref<T>(typed);
         return true;
     }
     static void Read(const nlohmann::json& in, Ref<T>& field, FieldReadContext& context) {
         field = Ref<T>();
-        if (in.is_null()) return;
-        if (!in.is_string()) throw FieldError("expected a reference path, got " + JsonTypeName(in));
+        if (in.is_null())
+            return;
+        if (!in.is_string())
+            throw FieldError("expected a reference path, got " + JsonTypeName(in));
         Ref<T>* target = &field;
         context.DeferReference(in.get<std::string>(),
                                [target](GameObject* object, std::string_view componentType) {
@@ -184,7 +192,8 @@ struct FieldTraits<Ref<T>> {
     static nlohmann::json Write(const Ref<T>& field);
     static void Remap(Ref<T>& field, const RemapTable& table) {
         auto found = table.find(field.Raw());
-        if (found != table.end()) field = Ref<T>(dynamic_cast<T*>(found->second));
+        if (found != table.end())
+            field = Ref<T>(dynamic_cast<T*>(found->second));
     }
 };
 
@@ -192,7 +201,8 @@ std::string ReferencePath(const Object* target);
 
 template <typename T>
 nlohmann::json FieldTraits<Ref<T>>::Write(const Ref<T>& field) {
-    if (!field) return nullptr;
+    if (!field)
+        return nullptr;
     return ReferencePath(field.get());
 }
 

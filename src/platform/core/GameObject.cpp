@@ -9,20 +9,26 @@ GameObject::GameObject(Engine& engine, std::string objectName)
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = layer; }
+void GameObject::SetLayer(int layer) {
+    layer_ = layer;
+}
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active || !IsAlive()) return;
+    if (activeSelf_ == active || !IsAlive())
+        return;
     activeSelf_ = active;
     RefreshActive();
 }
 
-void GameObject::OnParentChanged() { RefreshActive(); }
+void GameObject::OnParentChanged() {
+    RefreshActive();
+}
 
 void GameObject::RefreshActive() {
     const Transform* parent = transform_.parent();
     const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     activeInHierarchy_ = now;
     if (live_ && !destroyed_) {
         if (now) {
@@ -32,18 +38,21 @@ void GameObject::RefreshActive() {
         }
     }
     const std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children) child->gameObject().RefreshActive();
+    for (Transform* child : children)
+        child->gameObject().RefreshActive();
 }
 
 Component* GameObject::AddComponent(const ComponentType& type) {
     Component* added = engine_->AttachComponent(*this, type);
-    if (live_ && activeInHierarchy_) engine_->OnComponentEnabled(*added);
+    if (live_ && activeInHierarchy_)
+        engine_->OnComponentEnabled(*added);
     return added;
 }
 
 Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
     for (const auto& c : components_) {
-        if (c->IsAlive() && c->Type().name == typeName) return c.get();
+        if (c->IsAlive() && c->Type().name == typeName)
+            return c.get();
     }
     return nullptr;
 }

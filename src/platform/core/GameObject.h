@@ -42,8 +42,10 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (!c->IsAlive()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+            if (!c->IsAlive())
+                continue;
+            if (auto* typed = dynamic_cast<T*>(c.get()))
+                return typed;
         }
         return nullptr;
     }
@@ -51,16 +53,20 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (!c->IsAlive()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+            if (!c->IsAlive())
+                continue;
+            if (auto* typed = dynamic_cast<T*>(c.get()))
+                found.push_back(typed);
         }
         return found;
     }
     // This object first, then its descendants depth-first.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* own = GetComponent<T>()) return own;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* own = GetComponent<T>())
+            return own;
         for (Transform* child : transform_.children()) {
             if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) {
                 return found;
@@ -86,8 +92,10 @@ private:
 
     template <typename T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (T* c : GetComponents<T>()) found.push_back(c);
+        if (!includeInactive && !activeInHierarchy_)
+            return;
+        for (T* c : GetComponents<T>())
+            found.push_back(c);
         for (Transform* child : transform_.children()) {
             child->gameObject().CollectInChildren(found, includeInactive);
         }

@@ -17,22 +17,26 @@ std::array<std::string, Layers::kCount>& Layers::Names() {
 }
 
 int Layers::NameToLayer(std::string_view name) {
-    if (name.empty()) return -1;
+    if (name.empty())
+        return -1;
     const auto& names = Names();
     for (int i = 0; i < kCount; ++i) {
-        if (names[static_cast<size_t>(i)] == name) return i;
+        if (names[static_cast<size_t>(i)] == name)
+            return i;
     }
     return -1;
 }
 
 const std::string& Layers::LayerToName(int layer) {
     static const std::string none;
-    if (layer < 0 || layer >= kCount) return none;
+    if (layer < 0 || layer >= kCount)
+        return none;
     return Names()[static_cast<size_t>(layer)];
 }
 
 void Layers::SetName(int layer, std::string name) {
-    if (layer >= 0 && layer < kCount) Names()[static_cast<size_t>(layer)] = std::move(name);
+    if (layer >= 0 && layer < kCount)
+        Names()[static_cast<size_t>(layer)] = std::move(name);
 }
 
 }  // namespace platform

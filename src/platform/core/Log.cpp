@@ -20,9 +20,15 @@ std::shared_ptr<spdlog::logger>& Logger() {
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Logger()->info(message); }
-void Log::Warning(std::string_view message) { Logger()->warn(message); }
-void Log::Error(std::string_view message) { Logger()->error(message); }
+void Log::Info(std::string_view message) {
+    Logger()->info(message);
+}
+void Log::Warning(std::string_view message) {
+    Logger()->warn(message);
+}
+void Log::Error(std::string_view message) {
+    Logger()->error(message);
+}
 
 void Log::SetLevel(Level level) {
     static constexpr spdlog::level::level_enum kLevels[] = {
@@ -31,10 +37,14 @@ void Log::SetLevel(Level level) {
 }
 
 Log::Level Log::ParseLevel(std::string_view name, Level fallback) {
-    if (name == "info") return Level::Info;
-    if (name == "warning" || name == "warn") return Level::Warning;
-    if (name == "error") return Level::Error;
-    if (name == "off") return Level::Off;
+    if (name == "info")
+        return Level::Info;
+    if (name == "warning" || name == "warn")
+        return Level::Warning;
+    if (name == "error")
+        return Level::Error;
+    if (name == "off")
+        return Level::Off;
     return fallback;
 }
 

@@ -27,8 +27,10 @@ Vector3 EulerFromQuaternion(const Quaternion& q) {
     }
     Vector3 degrees = glm::degrees(Vector3(x, y, z));
     for (int i = 0; i < 3; ++i) {
-        if (degrees[i] < 0.0f) degrees[i] += 360.0f;
-        if (degrees[i] >= 360.0f) degrees[i] -= 360.0f;
+        if (degrees[i] < 0.0f)
+            degrees[i] += 360.0f;
+        if (degrees[i] >= 360.0f)
+            degrees[i] -= 360.0f;
     }
     return degrees;
 }

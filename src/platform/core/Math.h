@@ -12,7 +12,8 @@ using Quaternion = glm::quat;
 using Color = glm::vec4;
 using Matrix4 = glm::mat4;
 
-// Euler angles in degrees applied in the order z, then x, then y (a yaw-pitch-roll of a y-up world).
+// Euler angles in degrees applied in the order z, then x, then y (a yaw-pitch-roll of a y-up
+// world).
 Quaternion QuaternionFromEuler(const Vector3& degrees);
 Vector3 EulerFromQuaternion(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);

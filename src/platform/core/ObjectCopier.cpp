@@ -43,10 +43,13 @@ void CopyFields(Component& destination, const Component& source) {
 
 GameObject* ObjectCopier::Copy(const GameObject& original, GameObject* parent) {
     GameObject* root = CopyTree(original, parent);
-    for (auto& [copy, source] : components_) CopyFields(*copy, *source);
+    for (auto& [copy, source] : components_)
+        CopyFields(*copy, *source);
     FieldRemapper remapper(table_);
-    for (auto& [copy, source] : components_) copy->VisitFields(remapper);
-    if (!parent || parent->live_) engine_.AwakeAndEnable(*root);
+    for (auto& [copy, source] : components_)
+        copy->VisitFields(remapper);
+    if (!parent || parent->live_)
+        engine_.AwakeAndEnable(*root);
     return root;
 }
 
@@ -55,8 +58,7 @@ GameObject* ObjectCopier::CopyTree(const GameObject& original, GameObject* paren
     copy->live_ = false;
     copy->SetLayer(original.layer());
     copy->activeSelf_ = original.activeSelf();
-    copy->activeInHierarchy_ =
-        copy->activeSelf_ && (!parent || parent->activeInHierarchy());
+    copy->activeInHierarchy_ = copy->activeSelf_ && (!parent || parent->activeInHierarchy());
     const Transform& from = original.transform();
     Transform& to = copy->transform();
     to.SetLocalPosition(from.localPosition());
@@ -64,14 +66,16 @@ GameObject* ObjectCopier::CopyTree(const GameObject& original, GameObject* paren
     to.SetLocalScale(from.localScale());
     table_[&original] = copy;
     for (const auto& component : original.components()) {
-        if (!component->IsAlive()) continue;
+        if (!component->IsAlive())
+            continue;
         Component* made = engine_.AttachComponent(*copy, component->Type());
         made->enabled_ = component->enabled();
         table_[component.get()] = made;
         components_.emplace_back(made, component.get());
     }
     for (Transform* child : original.transform().children()) {
-        if (child->gameObject().IsAlive()) CopyTree(child->gameObject(), copy);
+        if (child->gameObject().IsAlive())
+            CopyTree(child->gameObject(), copy);
     }
     return copy;
 }

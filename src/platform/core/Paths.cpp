@@ -29,14 +29,20 @@ std::string& DataFolder() {
 
 }  // namespace
 
-const std::string& Paths::Assets() { return AssetsFolder(); }
-void Paths::SetAssets(std::string folder) { AssetsFolder() = std::move(folder); }
+const std::string& Paths::Assets() {
+    return AssetsFolder();
+}
+void Paths::SetAssets(std::string folder) {
+    AssetsFolder() = std::move(folder);
+}
 
 const std::string& Paths::Data() {
     std::error_code ignored;
     std::filesystem::create_directories(DataFolder(), ignored);
     return DataFolder();
 }
-void Paths::SetData(std::string folder) { DataFolder() = std::move(folder); }
+void Paths::SetData(std::string folder) {
+    DataFolder() = std::move(folder);
+}
 
 }  // namespace platform

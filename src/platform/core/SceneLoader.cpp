@@ -19,8 +19,8 @@ struct LoadError : std::runtime_error {
 };
 
 const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "active", "layer", "position", "rotation", "scale", "components", "children",
-    "prefab", "overrides"};
+    "name",  "active",     "layer",    "position", "rotation",
+    "scale", "components", "children", "prefab",   "overrides"};
 
 // Reads the JSON keys of one component entry into its fields and remembers which were used.
 class FieldReader : public FieldVisitor {
@@ -29,7 +29,8 @@ public:
         : entry_(entry), context_(context), currentField_(currentField) {}
     void Visit(std::string_view name, void* field, const FieldOps& ops) override {
         auto found = entry_.find(std::string(name));
-        if (found == entry_.end()) return;
+        if (found == entry_.end())
+            return;
         used_.insert(std::string(name));
         currentField_ = std::string(name);
         try {
@@ -78,24 +79,30 @@ void MergeComponents(nlohmann::json& base, const nlohmann::json& extra) {
         int skip = seen[type]++;
         bool merged = false;
         for (auto& existing : base) {
-            if (existing.value("type", "") != type || skip-- > 0) continue;
+            if (existing.value("type", "") != type || skip-- > 0)
+                continue;
             existing.update(entry);
             merged = true;
             break;
         }
-        if (!merged) base.push_back(entry);
+        if (!merged)
+            base.push_back(entry);
     }
 }
 
 void MergeObject(nlohmann::json& base, const nlohmann::json& extra) {
     for (auto it = extra.begin(); it != extra.end(); ++it) {
-        if (it.key() == "prefab" || it.key() == "overrides") continue;
+        if (it.key() == "prefab" || it.key() == "overrides")
+            continue;
         if (it.key() == "components" && it->is_array()) {
-            if (!base.contains("components")) base["components"] = nlohmann::json::array();
+            if (!base.contains("components"))
+                base["components"] = nlohmann::json::array();
             MergeComponents(base["components"], *it);
         } else if (it.key() == "children" && it->is_array()) {
-            if (!base.contains("children")) base["children"] = nlohmann::json::array();
-            for (const auto& child : *it) base["children"].push_back(child);
+            if (!base.contains("children"))
+                base["children"] = nlohmann::json::array();
+            for (const auto& child : *it)
+                base["children"].push_back(child);
         } else {
             base[it.key()] = *it;
         }
@@ -117,7 +124,8 @@ nlohmann::json* FindChildSpec(nlohmann::json& root, std::string_view path) {
                 }
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         node = next;
     }
     return node;
@@ -133,10 +141,13 @@ std::string ObjectPath(const GameObject& object) {
 
 }  // namespace
 
-std::string JsonTypeName(const nlohmann::json& value) { return value.type_name(); }
+std::string JsonTypeName(const nlohmann::json& value) {
+    return value.type_name();
+}
 
 std::string ReferencePath(const Object* target) {
-    if (auto* object = dynamic_cast<const GameObject*>(target)) return ObjectPath(*object);
+    if (auto* object = dynamic_cast<const GameObject*>(target))
+        return ObjectPath(*object);
     if (auto* component = dynamic_cast<const Component*>(target)) {
         return ObjectPath(component->gameObject()) + "#" + component->Type().name;
     }
@@ -147,13 +158,17 @@ std::string AssignReference(GameObject* object, std::string_view componentType, 
                             bool (*accept)(Object* candidate, void* field), bool wantsObject) {
     if (!componentType.empty()) {
         Component* c = object->GetComponentByTypeName(componentType);
-        if (!c) return "no component " + std::string(componentType) + " on that object";
-        return accept(c, field) ? "" : "component " + std::string(componentType) +
-                                           " is not of the type the field holds";
+        if (!c)
+            return "no component " + std::string(componentType) + " on that object";
+        return accept(c, field) ? ""
+                                : "component " + std::string(componentType) +
+                                      " is not of the type the field holds";
     }
-    if (wantsObject) return accept(object, field) ? "" : "not an object";
+    if (wantsObject)
+        return accept(object, field) ? "" : "not an object";
     for (const auto& c : object->components()) {
-        if (c->IsAlive() && accept(c.get(), field)) return "";
+        if (c->IsAlive() && accept(c.get(), field))
+            return "";
     }
     return "the object has no component of the type the field holds";
 }
@@ -169,7 +184,8 @@ std::string SceneLoader::LoadScene(const std::string& name) {
 std::string SceneLoader::LoadFile(const std::string& path) {
     bool ok = false;
     const std::string text = ReadFile(path, ok);
-    if (!ok) return path + ": cannot open the scene file";
+    if (!ok)
+        return path + ": cannot open the scene file";
     nlohmann::json scene;
     try {
         scene = nlohmann::json::parse(text);
@@ -187,39 +203,49 @@ std::string SceneLoader::LoadJson(const nlohmann::json& scene, const std::string
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             Fail("scene", "expected an object with an \"objects\" array");
         }
-        for (const auto& spec : scene["objects"]) Build(spec, nullptr, "", nullptr, 0);
+        for (const auto& spec : scene["objects"])
+            Build(spec, nullptr, "", nullptr, 0);
         ResolveReferences();
     } catch (const LoadError& e) {
-        for (GameObject* root : roots_) engine_.Destroy(root);
+        for (GameObject* root : roots_)
+            engine_.Destroy(root);
         return e.what();
     }
-    for (GameObject* root : roots_) engine_.AwakeAndEnable(*root);
+    for (GameObject* root : roots_)
+        engine_.AwakeAndEnable(*root);
     return "";
 }
 
 nlohmann::json SceneLoader::ExpandPrefab(const nlohmann::json& spec, const std::string& where,
                                          int depth) {
-    if (depth > kMaxPrefabDepth) Fail(where, "prefabs nested too deeply (a prefab includes itself?)");
-    if (!spec["prefab"].is_string()) Fail(where + " field 'prefab'", "expected a prefab name");
+    if (depth > kMaxPrefabDepth)
+        Fail(where, "prefabs nested too deeply (a prefab includes itself?)");
+    if (!spec["prefab"].is_string())
+        Fail(where + " field 'prefab'", "expected a prefab name");
     const std::string name = spec["prefab"].get<std::string>();
     const std::string path = Paths::Asset("scenes/prefabs/" + name + ".json");
     bool ok = false;
     const std::string text = ReadFile(path, ok);
-    if (!ok) Fail(where + " field 'prefab'", "cannot open prefab file " + path);
+    if (!ok)
+        Fail(where + " field 'prefab'", "cannot open prefab file " + path);
     nlohmann::json base;
     try {
         base = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         Fail(where + " field 'prefab'", "malformed JSON in " + path + ": " + e.what());
     }
-    if (!base.is_object()) Fail(where + " field 'prefab'", path + " must hold one object");
-    if (base.contains("prefab")) base = ExpandPrefab(base, where, depth + 1);
+    if (!base.is_object())
+        Fail(where + " field 'prefab'", path + " must hold one object");
+    if (base.contains("prefab"))
+        base = ExpandPrefab(base, where, depth + 1);
     MergeObject(base, spec);
     if (spec.contains("overrides")) {
-        if (!spec["overrides"].is_object()) Fail(where + " field 'overrides'", "expected an object");
+        if (!spec["overrides"].is_object())
+            Fail(where + " field 'overrides'", "expected an object");
         for (auto it = spec["overrides"].begin(); it != spec["overrides"].end(); ++it) {
             nlohmann::json* target = FindChildSpec(base, it.key());
-            if (!target) Fail(where + " field 'overrides'", "no child '" + it.key() + "' in prefab " + name);
+            if (!target)
+                Fail(where + " field 'overrides'", "no child '" + it.key() + "' in prefab " + name);
             MergeObject(*target, *it);
         }
     }
@@ -228,29 +254,35 @@ nlohmann::json SceneLoader::ExpandPrefab(const nlohmann::json& spec, const std::
 
 GameObject* SceneLoader::Build(const nlohmann::json& input, GameObject* parent,
                                const std::string& parentPath, GameObject* prefabRoot, int depth) {
-    if (!input.is_object()) Fail("object under '" + parentPath + "/'", "expected a JSON object");
+    if (!input.is_object())
+        Fail("object under '" + parentPath + "/'", "expected a JSON object");
     const bool isPrefab = input.contains("prefab");
     const std::string provisional = parentPath + "/" + input.value("name", std::string("?"));
-    const nlohmann::json spec = isPrefab ? ExpandPrefab(input, "object '" + provisional + "'", depth)
-                                         : input;
+    const nlohmann::json spec =
+        isPrefab ? ExpandPrefab(input, "object '" + provisional + "'", depth) : input;
     if (!spec.contains("name") || !spec["name"].is_string()) {
         Fail("object under '" + parentPath + "/'", "missing \"name\"");
     }
     const std::string path = parentPath + "/" + spec["name"].get<std::string>();
     const std::string where = "object '" + path + "'";
     for (auto it = spec.begin(); it != spec.end(); ++it) {
-        if (!kObjectKeys.count(it.key())) Fail(where + " field '" + it.key() + "'", "unknown field");
+        if (!kObjectKeys.count(it.key()))
+            Fail(where + " field '" + it.key() + "'", "unknown field");
     }
     GameObject* object = engine_.CreateObject(spec["name"].get<std::string>(), parent);
     object->live_ = false;
-    if (!parent) roots_.push_back(object);
-    if (isPrefab) prefabRoot = object;
+    if (!parent)
+        roots_.push_back(object);
+    if (isPrefab)
+        prefabRoot = object;
     ApplyTransform(spec, *object, where);
     currentPrefabRoot_ = prefabRoot;
     AddComponents(spec, *object, where);
     if (spec.contains("children")) {
-        if (!spec["children"].is_array()) Fail(where + " field 'children'", "expected an array");
-        for (const auto& child : spec["children"]) Build(child, object, path, prefabRoot, depth);
+        if (!spec["children"].is_array())
+            Fail(where + " field 'children'", "expected an array");
+        for (const auto& child : spec["children"])
+            Build(child, object, path, prefabRoot, depth);
     }
     return object;
 }
@@ -258,7 +290,8 @@ GameObject* SceneLoader::Build(const nlohmann::json& input, GameObject* parent,
 void SceneLoader::ApplyTransform(const nlohmann::json& spec, GameObject& object,
                                  const std::string& where) {
     auto vec3 = [&](const char* key, Vector3 fallback) {
-        if (!spec.contains(key)) return fallback;
+        if (!spec.contains(key))
+            return fallback;
         Vector3 v;
         try {
             FieldTraits<Vector3>::Read(spec[key], v, *this);
@@ -272,7 +305,8 @@ void SceneLoader::ApplyTransform(const nlohmann::json& spec, GameObject& object,
     t.SetLocalEulerAngles(vec3("rotation", Vector3(0.0f)));
     t.SetLocalScale(vec3("scale", Vector3(1.0f)));
     if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) Fail(where + " field 'active'", "expected true or false");
+        if (!spec["active"].is_boolean())
+            Fail(where + " field 'active'", "expected true or false");
         object.activeSelf_ = spec["active"].get<bool>();
         const Transform* parent = t.parent();
         object.activeInHierarchy_ =
@@ -281,8 +315,10 @@ void SceneLoader::ApplyTransform(const nlohmann::json& spec, GameObject& object,
     if (spec.contains("layer")) {
         const auto& layer = spec["layer"];
         int index = -1;
-        if (layer.is_number_integer()) index = layer.get<int>();
-        if (layer.is_string()) index = Layers::NameToLayer(layer.get<std::string>());
+        if (layer.is_number_integer())
+            index = layer.get<int>();
+        if (layer.is_string())
+            index = Layers::NameToLayer(layer.get<std::string>());
         if (index < 0 || index >= Layers::kCount) {
             Fail(where + " field 'layer'", "unknown layer " + layer.dump());
         }
@@ -292,15 +328,18 @@ void SceneLoader::ApplyTransform(const nlohmann::json& spec, GameObject& object,
 
 void SceneLoader::AddComponents(const nlohmann::json& spec, GameObject& object,
                                 const std::string& where) {
-    if (!spec.contains("components")) return;
-    if (!spec["components"].is_array()) Fail(where + " field 'components'", "expected an array");
+    if (!spec.contains("components"))
+        return;
+    if (!spec["components"].is_array())
+        Fail(where + " field 'components'", "expected an array");
     for (const auto& entry : spec["components"]) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             Fail(where + " field 'components'", "each component needs a \"type\"");
         }
         const std::string typeName = entry["type"].get<std::string>();
         const ComponentType* type = ComponentRegistry::Find(typeName);
-        if (!type) Fail(where + " component '" + typeName + "'", "unknown component type");
+        if (!type)
+            Fail(where + " component '" + typeName + "'", "unknown component type");
         Component* component = engine_.AttachComponent(object, *type);
         const std::string componentWhere = where + " component '" + typeName + "'";
         currentWhere_ = componentWhere;
@@ -311,9 +350,11 @@ void SceneLoader::AddComponents(const nlohmann::json& spec, GameObject& object,
             Fail(componentWhere + " field '" + reader.failedField() + "'", e.what());
         }
         for (auto it = entry.begin(); it != entry.end(); ++it) {
-            if (it.key() == "type") continue;
+            if (it.key() == "type")
+                continue;
             if (it.key() == "enabled") {
-                if (!it->is_boolean()) Fail(componentWhere + " field 'enabled'", "expected true or false");
+                if (!it->is_boolean())
+                    Fail(componentWhere + " field 'enabled'", "expected true or false");
                 component->enabled_ = it->get<bool>();
                 continue;
             }
@@ -337,19 +378,23 @@ void SceneLoader::ResolveReferences() {
         GameObject* target = nullptr;
         if (objectPath.rfind("./", 0) == 0 || objectPath == ".") {
             Transform* t = p.prefabRoot ? &p.prefabRoot->transform() : nullptr;
-            std::string_view rest = objectPath.size() > 2 ? std::string_view(objectPath).substr(2) : "";
+            std::string_view rest =
+                objectPath.size() > 2 ? std::string_view(objectPath).substr(2) : "";
             while (t && !rest.empty()) {
                 const size_t slash = rest.find('/');
                 t = t->Find(rest.substr(0, slash));
                 rest = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
             }
-            if (t) target = &t->gameObject();
+            if (t)
+                target = &t->gameObject();
         } else if (!objectPath.empty() && objectPath.front() == '/') {
             target = engine_.FindByPath(objectPath);
         }
-        if (!target) Fail(p.where, "broken reference '" + p.path + "': no such object");
+        if (!target)
+            Fail(p.where, "broken reference '" + p.path + "': no such object");
         const std::string problem = p.assign(target, type);
-        if (!problem.empty()) Fail(p.where, "broken reference '" + p.path + "': " + problem);
+        if (!problem.empty())
+            Fail(p.where, "broken reference '" + p.path + "': " + problem);
     }
 }
 
@@ -364,7 +409,8 @@ nlohmann::json SceneLoader::Dump(const GameObject& object) {
     out["scale"] = FieldTraits<Vector3>::Write(t.localScale());
     out["components"] = nlohmann::json::array();
     for (const auto& c : object.components()) {
-        if (!c->IsAlive()) continue;
+        if (!c->IsAlive())
+            continue;
         nlohmann::json entry{{"type", c->Type().name}, {"enabled", c->enabled()}};
         FieldWriter writer(entry);
         c->VisitFields(writer);
@@ -372,7 +418,8 @@ nlohmann::json SceneLoader::Dump(const GameObject& object) {
     }
     out["children"] = nlohmann::json::array();
     for (const Transform* child : t.children()) {
-        if (child->gameObject().IsAlive()) out["children"].push_back(Dump(child->gameObject()));
+        if (child->gameObject().IsAlive())
+            out["children"].push_back(Dump(child->gameObject()));
     }
     return out;
 }

@@ -8,8 +8,12 @@ int gWidth = 540;
 int gHeight = 960;
 }  // namespace
 
-int Screen::width() { return gWidth; }
-int Screen::height() { return gHeight; }
+int Screen::width() {
+    return gWidth;
+}
+int Screen::height() {
+    return gHeight;
+}
 void Screen::SetSize(int width, int height) {
     gWidth = width;
     gHeight = height;

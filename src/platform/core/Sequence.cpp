@@ -9,11 +9,16 @@
 namespace platform {
 
 SequenceState::~SequenceState() {
-    if (handle) handle.destroy();
+    if (handle)
+        handle.destroy();
 }
 
-bool Sequence::Done() const { return state_ && state_->done; }
-bool Sequence::Running() const { return state_ && state_->scheduled && !state_->done; }
+bool Sequence::Done() const {
+    return state_ && state_->done;
+}
+bool Sequence::Running() const {
+    return state_ && state_->scheduled && !state_->done;
+}
 
 Sequence Sequence::promise_type::get_return_object() {
     auto made = std::make_shared<SequenceState>();
@@ -40,7 +45,9 @@ void Sequence::promise_type::unhandled_exception() {
 }
 
 namespace {
-FrameClock& Clock() { return Engine::Current().clock(); }
+FrameClock& Clock() {
+    return Engine::Current().clock();
+}
 }  // namespace
 
 void NextFrame::await_suspend(Sequence::Handle h) const {
@@ -63,13 +70,17 @@ void WaitUntil::await_suspend(Sequence::Handle h) const {
     s.condition = predicate;
 }
 
-bool SequenceAwaiter::await_ready() const noexcept { return !inner.Valid() || inner.Done(); }
+bool SequenceAwaiter::await_ready() const noexcept {
+    return !inner.Valid() || inner.Done();
+}
 
 bool SequenceAwaiter::await_suspend(Sequence::Handle h) const {
     SequenceState& waiter = *h.promise().state;
     const auto& innerState = inner.State();
-    if (!innerState->owner && waiter.owner) waiter.owner->StartSequence(inner);
-    if (innerState->done) return false;
+    if (!innerState->owner && waiter.owner)
+        waiter.owner->StartSequence(inner);
+    if (innerState->done)
+        return false;
     waiter.wait = WaitKind::Sequence;
     waiter.awaited = innerState;
     innerState->waiters.push_back(waiter.self);

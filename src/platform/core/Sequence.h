@@ -100,6 +100,8 @@ struct SequenceAwaiter {
     bool await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
-inline SequenceAwaiter operator co_await(Sequence s) { return SequenceAwaiter{std::move(s)}; }
+inline SequenceAwaiter operator co_await(Sequence s) {
+    return SequenceAwaiter{std::move(s)};
+}
 
 }  // namespace platform

@@ -15,7 +15,8 @@ template <typename T>
 class PersistentSingleton : public Component {
 public:
     static T* Instance() {
-        if (T* existing = instance_.get()) return existing;
+        if (T* existing = instance_.get())
+            return existing;
         Engine& engine = Engine::Current();
         if (T* found = engine.FindObjectOfType<T>()) {
             instance_ = found;

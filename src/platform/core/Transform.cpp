@@ -10,7 +10,9 @@ namespace {
 uint64_t gTransformClock = 0;
 }
 
-void Transform::Touch() { version_ = ++gTransformClock; }
+void Transform::Touch() {
+    version_ = ++gTransformClock;
+}
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
@@ -67,26 +69,30 @@ void Transform::Rotate(const Vector3& localEulerDegrees) {
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
     const Vector3 dir = worldTarget - position();
-    if (glm::length(dir) < 1e-6f) return;
+    if (glm::length(dir) < 1e-6f)
+        return;
     SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
 }
 
 Transform* Transform::Find(std::string_view childName) const {
     for (Transform* child : children_) {
-        if (child->gameObject().name == childName) return child;
+        if (child->gameObject().name == childName)
+            return child;
     }
     return nullptr;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     }
     return false;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent_ || (newParent && newParent->IsChildOf(*this))) return;
+    if (newParent == parent_ || (newParent && newParent->IsChildOf(*this)))
+        return;
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
@@ -95,7 +101,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     parent_ = newParent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -109,7 +116,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 uint64_t Transform::Version() const {
     uint64_t v = version_;
-    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);
+    for (const Transform* t = parent_; t; t = t->parent_)
+        v = std::max(v, t->version_);
     return v;
 }
 

@@ -27,7 +27,9 @@ public:
     void SetLocalPosition(const Vector3& p);
     void SetLocalRotation(const Quaternion& q);
     void SetLocalScale(const Vector3& s);
-    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        SetLocalRotation(QuaternionFromEuler(degrees));
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;

@@ -99,7 +99,8 @@ public:
     void Awake() override { awake = true; }
     void Start() override {
         for (Peer* other : platform::Engine::Current().FindObjectsOfType<Peer>()) {
-            if (!other->awake) sawUnawakened = true;
+            if (!other->awake)
+                sawUnawakened = true;
         }
     }
     bool awake = false;
@@ -135,8 +136,8 @@ TEST(Lifecycle, ExecutionOrderDecidesWhoRunsFirst) {
     Make(engine, "late");
     engine.CreateObject("x")->AddComponent<Early>();
     engine.Frame(kFrame);
-    const std::vector<std::string> expected = {"late.Awake", "late.OnEnable", "early.Start",
-                                               "late.Start", "early.Update", "late.Update",
+    const std::vector<std::string> expected = {"late.Awake",     "late.OnEnable", "early.Start",
+                                               "late.Start",     "early.Update",  "late.Update",
                                                "late.LateUpdate"};
     EXPECT_EQ(Recorder::Journal(), expected);
 }

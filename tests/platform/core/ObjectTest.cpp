@@ -51,9 +51,11 @@ TEST(Objects, DelayedDestroyWaitsForScaledTime) {
     Engine engine;
     Ref<GameObject> ref(engine.CreateObject("ball"));
     engine.Destroy(ref.get(), 2.0f);
-    for (int i = 0; i < 110; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 110; ++i)
+        engine.Frame(kFrame);
     EXPECT_TRUE(ref);
-    for (int i = 0; i < 15; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 15; ++i)
+        engine.Frame(kFrame);
     EXPECT_FALSE(ref);
 }
 
@@ -78,7 +80,8 @@ TEST(Objects, InstantiateRemapsReferencesInsideTheCopiedTree) {
     EXPECT_FALSE(copy->activeSelf());
     EXPECT_EQ(copied->Inside.get(), &copy->transform().GetChild(0)->gameObject());
     EXPECT_EQ(copied->Outside.get(), outside);
-    EXPECT_EQ(copied->Sibling.get(), copy->transform().GetChild(0)->gameObject().GetComponent<Linker>());
+    EXPECT_EQ(copied->Sibling.get(),
+              copy->transform().GetChild(0)->gameObject().GetComponent<Linker>());
     EXPECT_NE(copied->Sibling.get(), b);
     EXPECT_EQ(copied->Power, 7);
     EXPECT_EQ(copied->runtimeHits, 0);
@@ -100,7 +103,8 @@ TEST(Objects, FindSkipsInactiveAndSearchesByType) {
 class Manager : public platform::PersistentSingleton<Manager> {
 public:
     void Awake() override {
-        if (!ClaimInstance()) return;
+        if (!ClaimInstance())
+            return;
         ++claims;
     }
     static inline int claims = 0;
@@ -124,7 +128,8 @@ TEST(Objects, PersistentObjectsSurviveSceneLoads) {
     GameObject* kept = engine.CreateObject("kept");
     GameObject* scene = engine.CreateObject("scene");
     engine.DontDestroyOnLoad(kept);
-    ASSERT_EQ(platform::SceneLoader(engine).LoadJson({{"objects", nlohmann::json::array()}}, "t"), "");
+    ASSERT_EQ(platform::SceneLoader(engine).LoadJson({{"objects", nlohmann::json::array()}}, "t"),
+              "");
     Ref<GameObject> keptRef(kept);
     Ref<GameObject> sceneRef(scene);
     engine.LoadScene("__missing__");
@@ -150,10 +155,11 @@ TEST(Objects, EventIsSafeAgainstChangesWhileRaising) {
 }
 
 TEST(Objects, EulerAnglesRoundTripThroughQuaternions) {
-    const platform::Vector3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60},
-                                       {10, 20, 30}, {80, 170, 300}};
+    const platform::Vector3 cases[] = {{0, 0, 0},  {30, 0, 0},   {0, 45, 0},
+                                       {0, 0, 60}, {10, 20, 30}, {80, 170, 300}};
     for (const auto& e : cases) {
-        const platform::Vector3 back = platform::EulerFromQuaternion(platform::QuaternionFromEuler(e));
+        const platform::Vector3 back =
+            platform::EulerFromQuaternion(platform::QuaternionFromEuler(e));
         const platform::Quaternion q1 = platform::QuaternionFromEuler(e);
         const platform::Quaternion q2 = platform::QuaternionFromEuler(back);
         EXPECT_NEAR(std::abs(glm::dot(q1, q2)), 1.0f, 1e-4f) << e.x << "," << e.y << "," << e.z;

@@ -9,12 +9,15 @@ namespace {
 TEST(Random, SameSeedGivesSameSequence) {
     Random::InitState(42);
     std::vector<int> first;
-    for (int i = 0; i < 50; ++i) first.push_back(Random::Range(0, 1000));
+    for (int i = 0; i < 50; ++i)
+        first.push_back(Random::Range(0, 1000));
     Random::InitState(42);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 1000), first[static_cast<size_t>(i)]);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(Random::Range(0, 1000), first[static_cast<size_t>(i)]);
     Random::InitState(43);
     int same = 0;
-    for (int i = 0; i < 50; ++i) same += Random::Range(0, 1000) == first[static_cast<size_t>(i)];
+    for (int i = 0; i < 50; ++i)
+        same += Random::Range(0, 1000) == first[static_cast<size_t>(i)];
     EXPECT_LT(same, 5);
 }
 
@@ -27,7 +30,8 @@ TEST(Random, IntegerRangeExcludesMaximumAndCoversTheRest) {
         ASSERT_LT(v, 3);
         ++seen[static_cast<size_t>(v)];
     }
-    for (int count : seen) EXPECT_GT(count, 800);
+    for (int count : seen)
+        EXPECT_GT(count, 800);
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(-2, -1), -2);
 }

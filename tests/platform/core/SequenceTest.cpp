@@ -43,12 +43,14 @@ struct SequenceFixture : ::testing::Test {
     Engine engine;
     Runner* runner = engine.CreateObject("runner")->AddComponent<Runner>();
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
     }
     std::vector<std::string> Steps() {
         std::vector<std::string> out;
         for (const auto& s : runner->steps) {
-            if (s != "U" && s != "L") out.push_back(s);
+            if (s != "U" && s != "L")
+                out.push_back(s);
         }
         return out;
     }
@@ -78,8 +80,8 @@ TEST_F(SequenceFixture, AwaitingAnotherSequenceResumesWhenItFinishes) {
     runner->StartSequence(runner->Outer(runner->Steps("in", 2)));
     EXPECT_EQ(Steps(), (std::vector<std::string>{"outer-before", "in0"}));
     Frames(2);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"outer-before", "in0", "in1", "inend",
-                                                 "outer-after"}));
+    EXPECT_EQ(Steps(),
+              (std::vector<std::string>{"outer-before", "in0", "in1", "inend", "outer-after"}));
 }
 
 TEST_F(SequenceFixture, StoppedSequenceRestartsFromWhereItStopped) {
@@ -147,7 +149,8 @@ TEST(Sequences, SequenceThatStopsItselfDoesNotRunAgain) {
     auto* c = engine.CreateObject("s")->AddComponent<SelfStopper>();
     c->current = c->Body();
     c->StartSequence(c->current);
-    for (int i = 0; i < 5; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 5; ++i)
+        engine.Frame(kFrame);
     EXPECT_EQ(c->after, 0);
 }
 
@@ -155,9 +158,11 @@ TEST(Sequences, TenThousandWaitingSequencesAreCheapToKeep) {
     Engine engine;
     Runner* r = engine.CreateObject("r")->AddComponent<Runner>();
     std::vector<Sequence> all;
-    for (int i = 0; i < 10000; ++i) all.push_back(r->StartSequence(r->Timed(1.0f)));
+    for (int i = 0; i < 10000; ++i)
+        all.push_back(r->StartSequence(r->Timed(1.0f)));
     EXPECT_EQ(engine.ScheduledSequenceCount(), 10000u);
-    for (int i = 0; i < 62; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 62; ++i)
+        engine.Frame(kFrame);
     EXPECT_EQ(engine.ScheduledSequenceCount(), 0u);
     EXPECT_TRUE(all.front().Done() && all.back().Done());
 }
