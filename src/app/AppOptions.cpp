@@ -49,6 +49,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
     cli.add_flag("--fullscreen", options.fullscreen, "Open the window full screen");
     cli.add_option("--service-config", options.serviceConfig,
                    "Reward-points service settings instead of assets/config/service.json");
+    cli.add_flag("--offline", options.offline,
+                 "Play without the reward-points service (the boot flow skips sign-in)");
     cli.add_flag("--autoplay", options.autoplay, "Let a bot play: start games, flip, go again");
     try {
         cli.parse(argc, argv);

@@ -23,6 +23,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool autoplay = false;
     std::string serviceConfig;
+    bool offline = false;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

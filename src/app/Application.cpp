@@ -18,6 +18,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
+#include "service/PelorinScene.h"
 #include "service/ServiceConfig.h"
 
 namespace {
@@ -106,8 +107,13 @@ bool Application::SetUp() {
     engine_.AddSystem(ui_.get());
     http_ = std::make_unique<platform::HttpPollSystem>(platform::HttpClient::Instance());
     engine_.AddSystem(http_.get());
+    cloud_ = std::make_unique<platform::CloudSave>();
+    engine_.AddSystem(cloud_.get());
     if (!options_.serviceConfig.empty())
         ServiceConfig::SetOverridePath(options_.serviceConfig);
+    cloud_ = std::make_unique<platform::CloudSave>();
+    engine_.AddSystem(cloud_.get());
+    PelorinScene::SkipAuthForThisRun(options_.offline);
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
         engine_.AddSystem(autoPlayer_.get());

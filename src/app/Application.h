@@ -5,6 +5,8 @@
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/cloud/CloudSave.h"
+#include "platform/cloud/CloudSave.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/net/HttpPollSystem.h"
@@ -34,6 +36,8 @@ private:
     std::unique_ptr<platform::InputSystem> input_;
     std::unique_ptr<platform::UiSystem> ui_;
     std::unique_ptr<platform::HttpPollSystem> http_;
+    std::unique_ptr<platform::CloudSave> cloud_;
+    std::unique_ptr<platform::CloudSave> cloud_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;

@@ -1,6 +1,7 @@
 #include "app/ComponentCatalog.h"
 
 #include "game/GameComponents.h"
+#include "monsters/RegisterMonsterComponents.h"
 #include "playfield/RegisterPlayfieldComponents.h"
 #include "service/ServiceComponents.h"
 #include "ui/UiGameComponents.h"
@@ -19,6 +20,7 @@ void RegisterAllComponents() {
     platform::RegisterAnimComponents();
     RegisterGameComponents();
     RegisterPlayfieldComponents();
+    RegisterMonsterComponents();
     RegisterUiGameComponents();
     RegisterServiceComponents();
 }

@@ -37,9 +37,12 @@ SystemLanguage FromPreferredLocales() {
     return found;
 }
 
-// The address for the log: a query or fragment may carry a sign-in token, so it is cut off.
-std::string_view WithoutQuery(std::string_view url) {
-    const size_t cut = url.find_first_of("?#");
+// The address for the log: its path, query or fragment may carry a sign-in token, so only the
+// scheme and host are kept.
+std::string_view SchemeAndHost(std::string_view url) {
+    const size_t scheme = url.find("://");
+    const size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const size_t cut = url.find_first_of("/?#", hostStart);
     return cut == std::string_view::npos ? url : url.substr(0, cut);
 }
 
@@ -109,11 +112,11 @@ bool Device::IsWebAddress(std::string_view url) {
 
 bool Device::OpenURL(const std::string& url) {
     if (!IsWebAddress(url)) {
-        Log::Warning("Device::OpenURL() - refused, not an http(s) address: {}", WithoutQuery(url));
+        Log::Warning("Device::OpenURL() - refused, not an http(s) address: {}", SchemeAndHost(url));
         return false;
     }
-    const bool cut = WithoutQuery(url).size() != url.size();
-    Log::Info("Device::OpenURL() - {}{}", WithoutQuery(url), cut ? "?..." : "");
+    const bool cut = SchemeAndHost(url).size() != url.size();
+    Log::Info("Device::OpenURL() - {}{}", SchemeAndHost(url), cut ? "/..." : "");
     return Opener() ? Opener()(url) : OpenWithSystemBrowser(url);
 }
 
