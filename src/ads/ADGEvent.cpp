@@ -45,7 +45,8 @@ void ADGEvent::Start() {
 }
 
 void ADGEvent::OnApplicationQuit() {
-    if (platform::InterstitialSdk* sdk = Interstitials()) sdk->FinishAll();
+    if (platform::InterstitialSdk* sdk = Interstitials())
+        sdk->FinishAll();
 }
 
 platform::InterstitialSdk* ADGEvent::Interstitials() const {
@@ -61,8 +62,8 @@ void ADGEvent::Init() {
         Dovu3::ADG::InitInterstitialSdk(
             *sdk, Dovu3::ADG::InterstitialSetup{
                       isInterstitialTest, iOSInterLocationID, androidInterLocationID,
-                      backgroundType, closeButtonType, span, isPercentage,
-                      isPreventAccidentClick, isInterstitialFullScreen, messageObjName});
+                      backgroundType, closeButtonType, span, isPercentage, isPreventAccidentClick,
+                      isInterstitialFullScreen, messageObjName});
         sdk->LoadInterstitial();
     }
     if (platform::RewardedVideoSdk* sdk = Videos()) {
@@ -73,7 +74,8 @@ void ADGEvent::Init() {
 }
 
 void ADGEvent::LoadInterstitial() {
-    if (platform::InterstitialSdk* sdk = Interstitials()) sdk->LoadInterstitial();
+    if (platform::InterstitialSdk* sdk = Interstitials())
+        sdk->LoadInterstitial();
 }
 
 bool ADGEvent::CanCallInterstitial() {
@@ -82,7 +84,8 @@ bool ADGEvent::CanCallInterstitial() {
 }
 
 void ADGEvent::ShowInterstitial() {
-    if (platform::InterstitialSdk* sdk = Interstitials()) sdk->ShowInterstitial();
+    if (platform::InterstitialSdk* sdk = Interstitials())
+        sdk->ShowInterstitial();
 }
 
 bool ADGEvent::ShowRewardVideo(Dovu3::ADG::AdCallback callback) {
@@ -93,7 +96,8 @@ bool ADGEvent::ShowRewardVideo(Dovu3::ADG::AdCallback callback) {
 }
 
 void ADGEvent::Answer(const std::string& text) {
-    if (!cbFinishRewaredVideo) return;
+    if (!cbFinishRewaredVideo)
+        return;
     Dovu3::ADG::AdCallback callback = std::move(cbFinishRewaredVideo);
     cbFinishRewaredVideo = nullptr;
     callback(text);
@@ -117,8 +121,7 @@ void ADGEvent::ADGNeedConnection(const std::string& msg) {
 }
 
 void ADGEvent::VAMPDidReceive(const std::string& placementId, const std::string& adnwName) {
-    Log::Info("ADGEvent::VAMPDidReceive() - placementId: {}, adnwName: {}", placementId,
-              adnwName);
+    Log::Info("ADGEvent::VAMPDidReceive() - placementId: {}, adnwName: {}", placementId, adnwName);
 }
 
 void ADGEvent::VAMPDidFailToLoad(RewardedVideoError error, const std::string& placementId) {
@@ -135,14 +138,14 @@ void ADGEvent::VAMPDidFailToShow(RewardedVideoError error, const std::string& pl
 }
 
 void ADGEvent::VAMPDidComplete(const std::string& placementId, const std::string& adnwName) {
-    Log::Info("ADGEvent::VAMPDidComplete() - placementId: {}, adnwName: {}", placementId,
-              adnwName);
+    Log::Info("ADGEvent::VAMPDidComplete() - placementId: {}, adnwName: {}", placementId, adnwName);
     Answer("");
 }
 
 void ADGEvent::VAMPDidClose(const std::string& placementId, const std::string& adnwName) {
     Log::Info("ADGEvent::VAMPDidClose() - placementId: {}, adnwName: {}", placementId, adnwName);
-    if (platform::RewardedVideoSdk* sdk = Videos()) sdk->Load();
+    if (platform::RewardedVideoSdk* sdk = Videos())
+        sdk->Load();
 }
 
 void ADGEvent::VAMPDidExpired(const std::string& placementId) {
@@ -155,8 +158,9 @@ void ADGEvent::VAMPLoadStart(const std::string& placementId, const std::string& 
 
 void ADGEvent::VAMPLoadResult(const std::string& placementId, bool success,
                               const std::string& adnwName, const std::string& message) {
-    Log::Info("ADGEvent::VAMPLoadResult() - placementId: {}, success: {}, adnwName: {}, message: {}",
-              placementId, success, adnwName, message);
+    Log::Info(
+        "ADGEvent::VAMPLoadResult() - placementId: {}, success: {}, adnwName: {}, message: {}",
+        placementId, success, adnwName, message);
 }
 
 }  // namespace Dovu3::ADGEvent

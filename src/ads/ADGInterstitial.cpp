@@ -38,7 +38,8 @@ void ADGInterstitial::RegisterMessages() {
 }
 
 void ADGInterstitial::Start() {
-    if (autoInit) Init();
+    if (autoInit)
+        Init();
 }
 
 void ADGInterstitial::OnApplicationQuit() {
@@ -55,16 +56,15 @@ void ADGInterstitial::Init() {
         Log::Warning("ADGInterstitial({})::Init() - no interstitial SDK", messageObjName);
         return;
     }
-    InitInterstitialSdk(*sdk, InterstitialSetup{isInterstitialTest, iOSInterLocationID,
-                                                androidInterLocationID, backgroundType,
-                                                closeButtonType, span, isPercentage,
-                                                isPreventAccidentClick, isInterstitialFullScreen,
-                                                messageObjName});
+    InitInterstitialSdk(
+        *sdk, InterstitialSetup{isInterstitialTest, iOSInterLocationID, androidInterLocationID,
+                                backgroundType, closeButtonType, span, isPercentage,
+                                isPreventAccidentClick, isInterstitialFullScreen, messageObjName});
     StartSequence(WaitForFinishInitInterstitial(kWaitIntervalSec, kWaitCount));
 }
 
 platform::Sequence ADGInterstitial::WaitForFinishInitInterstitial(float waitIntervalSec,
-                                                                   int waitCount) {
+                                                                  int waitCount) {
     for (int i = 0; i < waitCount; ++i) {
         if (CanCallInterstitial()) {
             LoadInterstitial();
@@ -76,7 +76,8 @@ platform::Sequence ADGInterstitial::WaitForFinishInitInterstitial(float waitInte
 
 bool ADGInterstitial::CanCallInterstitial() {
     platform::InterstitialSdk* sdk = Sdk();
-    if (!sdk) return false;
+    if (!sdk)
+        return false;
     Log::Info("ADGInterstitial({})::CanCallInterstitial() - {}", messageObjName,
               sdk->CanCallInterstitial());
     return sdk->CanCallInterstitial();
@@ -84,17 +85,20 @@ bool ADGInterstitial::CanCallInterstitial() {
 
 void ADGInterstitial::LoadInterstitial() {
     Log::Info("ADGInterstitial({})::LoadInterstitial()", messageObjName);
-    if (platform::InterstitialSdk* sdk = Sdk()) sdk->LoadInterstitial();
+    if (platform::InterstitialSdk* sdk = Sdk())
+        sdk->LoadInterstitial();
 }
 
 void ADGInterstitial::ShowInterstitial(AdCallback callback) {
     Log::Info("ADGInterstitial({})::ShowInterstitial()", messageObjName);
     _cbFinishInterstitial = std::move(callback);
-    if (platform::InterstitialSdk* sdk = Sdk()) sdk->ShowInterstitial();
+    if (platform::InterstitialSdk* sdk = Sdk())
+        sdk->ShowInterstitial();
 }
 
 void ADGInterstitial::Finish() {
-    if (platform::InterstitialSdk* sdk = Sdk()) sdk->FinishInterstitial();
+    if (platform::InterstitialSdk* sdk = Sdk())
+        sdk->FinishInterstitial();
 }
 
 void ADGInterstitial::ADGReceiveAd(const std::string& msg) {

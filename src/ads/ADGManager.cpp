@@ -22,12 +22,14 @@ void ADGManager::VisitFields(platform::FieldVisitor& v) {
 }
 
 void ADGManager::Awake() {
-    if (!ClaimInstance()) return;
+    if (!ClaimInstance())
+        return;
     _interstitialMode = InterstitialMode::Window;
 }
 
 void ADGManager::Start() {
-    if (ADGInterstitial* slot = Slot(_interstitialMode)) slot->Init();
+    if (ADGInterstitial* slot = Slot(_interstitialMode))
+        slot->Init();
 }
 
 ADGInterstitial* ADGManager::Slot(InterstitialMode mode) const {
@@ -45,7 +47,8 @@ void ADGManager::ShowFullScreenInterstitial(AdCallback callback, bool changeMode
 
 void ADGManager::ShowInterstitial(InterstitialMode mode, AdCallback callback,
                                   bool changeModeAfterFinish) {
-    if (_interstitialMode != mode) return;
+    if (_interstitialMode != mode)
+        return;
     ADGInterstitial* slot = Slot(mode);
     if (!slot) {
         Log::Warning("ADGManager::ShowInterstitial() - no slot for mode {}",
@@ -55,20 +58,25 @@ void ADGManager::ShowInterstitial(InterstitialMode mode, AdCallback callback,
     platform::Ref<ADGManager> self(this);
     slot->ShowInterstitial(
         [self, mode, changeModeAfterFinish, callback = std::move(callback)](const std::string& t) {
-            if (changeModeAfterFinish && self) self->ChangeModeFrom(mode);
-            if (callback) callback(t);
+            if (changeModeAfterFinish && self)
+                self->ChangeModeFrom(mode);
+            if (callback)
+                callback(t);
         });
 }
 
 void ADGManager::ChangeModeFrom(InterstitialMode from) {
-    if (ADGInterstitial* finished = Slot(from)) finished->Finish();
-    if (ADGInterstitial* next = Slot(Other(from))) next->Init();
+    if (ADGInterstitial* finished = Slot(from))
+        finished->Finish();
+    if (ADGInterstitial* next = Slot(Other(from)))
+        next->Init();
     _interstitialMode = Other(from);
 }
 
 bool ADGManager::ShowRewardedVideo(AdCallback callback) {
     ADGRewardedVideo* video = rewardedVideo.get();
-    if (!video) return false;
+    if (!video)
+        return false;
     return video->ShowRewardVideo(std::move(callback));
 }
 

@@ -40,8 +40,10 @@ void ADGRewardedVideo::Init() {
 }
 
 void ADGRewardedVideo::LoadRewardVideo() {
-    if (isLoaded_) return;
-    if (platform::RewardedVideoSdk* sdk = Sdk()) sdk->Load();
+    if (isLoaded_)
+        return;
+    if (platform::RewardedVideoSdk* sdk = Sdk())
+        sdk->Load();
 }
 
 bool ADGRewardedVideo::ShowRewardVideo(AdCallback callback) {
@@ -57,27 +59,25 @@ bool ADGRewardedVideo::ShowRewardVideo(AdCallback callback) {
 }
 
 void ADGRewardedVideo::Answer(const std::string& text) {
-    if (!_cbFinishRewaredVideo) return;
+    if (!_cbFinishRewaredVideo)
+        return;
     AdCallback callback = std::move(_cbFinishRewaredVideo);
     _cbFinishRewaredVideo = nullptr;
     callback(text);
 }
 
-void ADGRewardedVideo::VAMPDidReceive(const std::string& placementId,
-                                      const std::string& adnwName) {
+void ADGRewardedVideo::VAMPDidReceive(const std::string& placementId, const std::string& adnwName) {
     Log::Info("ADGRewardedVideo::VAMPDidReceive() - placementId: {}, adnwName: {}", placementId,
               adnwName);
     isLoaded_ = true;
 }
 
-void ADGRewardedVideo::VAMPDidFailToLoad(RewardedVideoError error,
-                                         const std::string& placementId) {
+void ADGRewardedVideo::VAMPDidFailToLoad(RewardedVideoError error, const std::string& placementId) {
     Log::Info("ADGRewardedVideo::VAMPDidFailToLoad() - error: {}, placementId: {}",
               platform::ToString(error), placementId);
 }
 
-void ADGRewardedVideo::VAMPDidFailToShow(RewardedVideoError error,
-                                         const std::string& placementId) {
+void ADGRewardedVideo::VAMPDidFailToShow(RewardedVideoError error, const std::string& placementId) {
     Log::Info("ADGRewardedVideo::VAMPDidFailToShow() - error: {}, placementId: {}",
               platform::ToString(error), placementId);
     _sb = ShowFailureText(error, placementId);
@@ -102,8 +102,7 @@ void ADGRewardedVideo::VAMPDidExpired(const std::string& placementId) {
     Log::Info("ADGRewardedVideo::VAMPDidExpired() - placementId: {}", placementId);
 }
 
-void ADGRewardedVideo::VAMPLoadStart(const std::string& placementId,
-                                     const std::string& adnwName) {
+void ADGRewardedVideo::VAMPLoadStart(const std::string& placementId, const std::string& adnwName) {
     Log::Info("ADGRewardedVideo::VAMPLoadStart() - placementId: {}, adnwName: {}", placementId,
               adnwName);
 }

@@ -9,7 +9,9 @@
 
 void RegisterAdsComponents() {
     using platform::ComponentRegistry;
-    ComponentRegistry::Register<Dovu3::ADG::ADGManager>("ADGManager");
+    // Early, so the slot of the current mode is initialised before the first ready screen asks
+    // for the window advert.
+    ComponentRegistry::Register<Dovu3::ADG::ADGManager>("ADGManager", -80);
     ComponentRegistry::Register<Dovu3::ADG::ADGInterstitial>("ADGInterstitial");
     ComponentRegistry::Register<Dovu3::ADG::ADGRewardedVideo>("ADGRewardedVideo");
     ComponentRegistry::Register<Dovu3::ADGEvent::ADGEvent>("ADGEvent");

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kTrackingParameter = "value";
 
 void SendAppOpen(const FirebaseEvent::CheckState& check, AnalyticsSdk& sdk) {
-    if (!check.firebaseInitialized) return;
+    if (!check.firebaseInitialized)
+        return;
     Log::Info("FirebaseEvent::AnalyticsAppOpen()");
     sdk.LogEvent(AnalyticsSdk::kEventAppOpen);
 }
@@ -39,8 +40,10 @@ void FirebaseEvent::VisitFields(platform::FieldVisitor& v) {
 }
 
 void FirebaseEvent::Awake() {
-    if (!ClaimInstance()) return;
-    if (autoInit) Init();
+    if (!ClaimInstance())
+        return;
+    if (autoInit)
+        Init();
 }
 
 void FirebaseEvent::Init() {
@@ -51,12 +54,14 @@ void FirebaseEvent::Init() {
         return;
     }
     // The SDK joins its checks before it goes away, so the completion may keep `sdk`.
-    sdk->CheckAndFixDependenciesAsync(
-        [check = check_, sdk](DependencyStatus status) { OnDependencyCheck(*check, *sdk, status); });
+    sdk->CheckAndFixDependenciesAsync([check = check_, sdk](DependencyStatus status) {
+        OnDependencyCheck(*check, *sdk, status);
+    });
 }
 
 AnalyticsSdk* FirebaseEvent::Sender() const {
-    if (!check_->firebaseInitialized) return nullptr;
+    if (!check_->firebaseInitialized)
+        return nullptr;
     return platform::Engine::Current().GetSystem<AnalyticsSdk>();
 }
 
@@ -64,28 +69,31 @@ void FirebaseEvent::TrackingEvent(const std::string& /*category*/, const std::st
                                   const std::string& paramOne, const std::string& /*paramTwo*/,
                                   const std::string& /*valueOneName*/, int64_t /*valueOne*/,
                                   const std::string& /*valueTwoName*/, int64_t /*valueTwo*/,
-                                  const std::string& /*valueThreeName*/,
-                                  int64_t /*valueThree*/) {
+                                  const std::string& /*valueThreeName*/, int64_t /*valueThree*/) {
     AnalyticsSdk* sdk = Sender();
-    if (!sdk) return;
+    if (!sdk)
+        return;
     Log::Info("FirebaseEvent::TrackingEvent() - {}", eventName);
     sdk->LogEvent(eventName, kTrackingParameter, paramOne);
 }
 
 void FirebaseEvent::AnalyticsAppOpen() {
-    if (AnalyticsSdk* sdk = Sender()) SendAppOpen(*check_, *sdk);
+    if (AnalyticsSdk* sdk = Sender())
+        SendAppOpen(*check_, *sdk);
 }
 
 void FirebaseEvent::AnalyticsLevelStart(const std::string& levelName) {
     AnalyticsSdk* sdk = Sender();
-    if (!sdk) return;
+    if (!sdk)
+        return;
     Log::Info("FirebaseEvent::AnalyticsLevelStart() - {}", levelName);
     sdk->LogEvent(AnalyticsSdk::kEventLevelStart, AnalyticsSdk::kParameterLevelName, levelName);
 }
 
 void FirebaseEvent::AnalyticsLevelEnd(const std::string& levelName, int isSuccess) {
     AnalyticsSdk* sdk = Sender();
-    if (!sdk) return;
+    if (!sdk)
+        return;
     Log::Info("FirebaseEvent::AnalyticsLevelEnd() - level: {}, isSuccess: {}", levelName,
               isSuccess);
     sdk->LogEvent(AnalyticsSdk::kEventLevelEnd,

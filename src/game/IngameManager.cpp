@@ -1,10 +1,13 @@
 #include "game/IngameManager.h"
 
+#include "ads/ADGManager.h"
 #include "game/CameraContorl.h"
 #include "game/DataManager.h"
 #include "game/EffectControl.h"
 #include "game/IngameInput.h"
 #include "game/Util.h"
+#include "monsters/GroupMonster.h"
+#include "monsters/MinigameControl.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "playfield/BallControl.h"
@@ -37,9 +40,11 @@ void IngameManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("UIManager", UIManager);
     v.Field("CamCtrl", CamCtrl);
     v.Field("StateCtrl", StateCtrl);
+    v.Field("MonsterGroup", MonsterGroup);
     v.Field("EffectCtrl", EffectCtrl);
     v.Field("BallCtrl", BallCtrl);
     v.Field("Inputs", Inputs);
+    v.Field("Minigame", Minigame);
     v.Field("Pause", Pause);
     v.Field("MinigameMode", MinigameMode);
     v.Field("bumpSkipFrame", bumpSkipFrame);
@@ -133,7 +138,7 @@ void IngameManager::ADCheck() {
     if (count >= kPlayCountForAD) {
         // The advert manager acts on this request only in its full-screen mode.
         ++fullScreenADRequests;
-        platform::Log::Info("IngameManager::ADCheck() - full-screen interstitial requested");
+        Dovu3::ADG::ADGManager::Instance()->ShowFullScreenInterstitial(nullptr, false);
         count = 0;
     }
     Util::SaveIntData(DataManager::KEY_PLAYCOUNT, count);

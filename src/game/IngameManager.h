@@ -10,6 +10,8 @@ class IngameUIManager;
 class PinballBoard;
 class BallControl;
 class IngameInput;
+class GroupMonster;
+class MinigameControl;
 
 // The per-scene hub of a game scene, found by the object name "IngameManager": it references the
 // board, the ball control, the camera, the interface, the effect pools and the state machine, owns
@@ -21,9 +23,12 @@ public:
     platform::Ref<IngameUIManager> UIManager;
     platform::Ref<CameraContorl> CamCtrl;
     platform::Ref<IngameState> StateCtrl;
+    platform::Ref<GroupMonster> MonsterGroup;
     platform::Ref<EffectControl> EffectCtrl;
     platform::Ref<BallControl> BallCtrl;
     platform::Ref<IngameInput> Inputs;
+    // Present in the mini game scene only.
+    platform::Ref<MinigameControl> Minigame;
     bool Pause = false;
     platform::Event<> ObjectOff;
     bool MinigameMode = false;

@@ -4,14 +4,13 @@
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
+#include "monsters/GroupMonster.h"
+#include "monsters/MinigameControl.h"
 #include "platform/core/Engine.h"
 #include "platform/render/BlurEffect.h"
 #include "playfield/BallControl.h"
 #include "playfield/PinballBoard.h"
 #include "ui/IngameUIManager.h"
-
-// The monster group and the mini game control join these sequences at the steps marked
-// "monsters" and "mini game".
 
 namespace {
 // The main game is the scene named "Ingame"; every other game scene is the mini game.
@@ -88,7 +87,8 @@ platform::Sequence IngameState::StartGame() {
     if (InMainGameScene()) {
         manager->BallCtrl->CreateStartBall();
         manager->BallCtrl->ShowBall(false);
-        // monsters: Init.
+        if (manager->MonsterGroup)
+            manager->MonsterGroup->Init();
         manager->MinigameMode = false;
     } else {
         manager->MinigameMode = true;
@@ -112,8 +112,9 @@ platform::Sequence IngameState::Play() {
     if (!manager->MinigameMode) {
         manager->BallCtrl->ShowBall(true);
         manager->BallCtrl->ShootStartBall();
+    } else if (manager->Minigame) {
+        manager->Minigame->StartMinigame();
     }
-    // mini game: StartMinigame (in the mini game scene).
     while (currState == STATE::PLAY)
         co_await platform::NextFrame{};
 }

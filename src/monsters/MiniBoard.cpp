@@ -76,8 +76,8 @@ void MiniBoard::ShowMiniBoard() {
 void MiniBoard::PlaceBall() {
     platform::GameObject& ball = boardBall->gameObject();
     const float r = platform::Random::Range(-BoardWidth, BoardWidth);
-    const platform::Vector3 spawn = BallSpawnPos ? BallSpawnPos->transform().position()
-                                                 : Board->transform().position();
+    const platform::Vector3 spawn =
+        BallSpawnPos ? BallSpawnPos->transform().position() : Board->transform().position();
     ball.transform().SetPosition(spawn + platform::Vector3(r, 0.0f, 0.0f));
     const float v = platform::Random::Range(-kStartSpeedRange, kStartSpeedRange);
     if (boardBall->Rig)
@@ -118,8 +118,7 @@ platform::Sequence MiniBoard::GoalEffect(int _score) {
     if (ui && _score == kLifePrize) {
         ui->StartSequence(ui->IncreaseLife(ScoreAniTime));
     } else if (ui && Board) {
-        ui->AddBoardScore(Board->transform().position() + kScorePopupOffset, _score,
-                          ScoreAniTime);
+        ui->AddBoardScore(Board->transform().position() + kScorePopupOffset, _score, ScoreAniTime);
     }
     co_await platform::WaitSeconds{ScoreAniTime + kAfterPayoutWait};
     co_await ShowOffBoard();

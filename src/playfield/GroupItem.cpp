@@ -68,7 +68,8 @@ void GroupItem::SetActiveShader(bool _on,
 
 platform::Sequence GroupItem::RefreshRenderer(platform::Ref<platform::MeshRenderer> renderer) {
     renderer->gameObject().SetActive(false);
-    for (int frame = 0; frame < kRefreshFrames; ++frame) co_await platform::NextFrame{};
+    for (int frame = 0; frame < kRefreshFrames; ++frame)
+        co_await platform::NextFrame{};
     if (renderer)
         renderer->gameObject().SetActive(true);
 }

@@ -34,7 +34,8 @@ public:
     void TurnOn();
     void TurnOff();
     // Gives every renderer of `_render` the lit or the unlit look and refreshes it.
-    void SetActiveShader(bool _on, const std::vector<platform::Ref<platform::MeshRenderer>>& _render);
+    void SetActiveShader(bool _on,
+                         const std::vector<platform::Ref<platform::MeshRenderer>>& _render);
 
 private:
     platform::Sequence RefreshRenderer(platform::Ref<platform::MeshRenderer> renderer);

@@ -110,7 +110,8 @@ void Slot::ApplyOutcome(int outcome) {
                 balls->SetBallSizeDown();
             break;
         case kOutcomeMultiBall:
-            for (int i = 0; i < kExtraBallCount && balls; ++i) balls->CreateExBall();
+            for (int i = 0; i < kExtraBallCount && balls; ++i)
+                balls->CreateExBall();
             break;
         default:
             break;

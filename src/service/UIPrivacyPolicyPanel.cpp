@@ -12,7 +12,8 @@ constexpr bool kAndroid = true;
 constexpr bool kAndroid = false;
 #endif
 
-void OpenPage(const std::string PelorinSettings::*android, const std::string PelorinSettings::*ios) {
+void OpenPage(const std::string PelorinSettings::*android,
+              const std::string PelorinSettings::*ios) {
     PelorinSettings* settings = PelorinSettings::Instance();
     if (!settings) {
         platform::Log::Warning("UIPrivacyPolicyPanel::OpenPage() - no service settings");

@@ -26,10 +26,10 @@ void UIZubekaPointGuidePanel::Fill() {
     const TextInfo& text = Localized(txtEnglish, txtJapanese);
     SetLabel(txtTitle, text.title);
     SetLabel(txtNotice, text.notice);
-    SetLabel(txtCondition1, WithValue(ConditionText(text, condition1.type),
-                                      std::to_string(condition1.payments)));
-    SetLabel(txtCondition2, WithValue(ConditionText(text, condition2.type),
-                                      std::to_string(condition2.payments)));
+    SetLabel(txtCondition1,
+             WithValue(ConditionText(text, condition1.type), std::to_string(condition1.payments)));
+    SetLabel(txtCondition2,
+             WithValue(ConditionText(text, condition2.type), std::to_string(condition2.payments)));
     SetLabel(txtCondition1Limit, WithValue(text.dailyLimit, std::to_string(condition1.limitCount)));
     SetLabel(txtCondition2Limit, WithValue(text.dailyLimit, std::to_string(condition2.limitCount)));
     SetLabel(txtNote, WithValue(text.note, "\n"));

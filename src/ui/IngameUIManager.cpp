@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "ads/ADGManager.h"
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
@@ -20,7 +21,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/Text.h"
+#include "service/PelorinSettings.h"
+#include "service/zubekaPointProcess.h"
 #include "ui/ScoreFormat.h"
+#include "ui/UIZubekaADFail.h"
 
 namespace {
 
@@ -414,8 +418,10 @@ void IngameUIManager::SetVibe() {
 }
 
 void IngameUIManager::BackKey() {
-    if (IsActivePelorinPopupUI())
+    if (IsActivePelorinPopupUI()) {
+        zubekaPointProcess::Instance()->CloseAllPelorinPopupUI();
         return;
+    }
     if (OPSoundBtn && OPSoundBtn->activeSelf()) {
         OpenOption();
         return;
@@ -505,15 +511,11 @@ void IngameUIManager::OnContinueVideoClick() {
 
 // The result comes back later (or at once); the handler runs only if this interface still exists.
 void IngameUIManager::ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&)) {
-    const VideoResult done = [self = platform::Ref<IngameUIManager>(this),
-                              handler](const std::string& err) {
-        if (self)
-            (self.get()->*handler)(err);
-    };
+    const VideoResult done = WhileAlive(handler);
     if (RewardedVideo) {
         RewardedVideo(done);
     } else {
-        done("");
+        Dovu3::ADG::ADGManager::Instance()->ShowRewardedVideo(done);
     }
 }
 
@@ -527,9 +529,13 @@ void IngameUIManager::OnFinishedContinueVideo(const std::string& err) {
     ChangeState(IngameState::STATE::AD_CONTINUE_PLAY);
 }
 
-// Until the points service's notice component exists, the notice is only logged and its close
-// action runs at once, so the game goes on as if the player had closed it.
+// A scene without the notice logs the failure and runs the close action at once, so the game
+// goes on as if the player had closed it.
 void IngameUIManager::ShowADFailPopup(std::function<void()> onClose) {
+    if (UIZubekaADFail* popup = ZADFailPopup.get()) {
+        popup->Show(std::move(onClose));
+        return;
+    }
     platform::Log::Warning("IngameUIManager::ShowADFailPopup() - the rewarded video failed");
     if (onClose)
         onClose();
@@ -557,14 +563,24 @@ void IngameUIManager::LoadGameScene(const std::string& name) {
 
 // ---- points service ----
 
-// The points service is skipped until its settings component exists.
+// Without the service settings (a scene started without the boot flow) the service is skipped.
 bool IngameUIManager::IsSkipPelorinMarket() const {
-    return true;
+    PelorinSettings* settings = PelorinSettings::Instance();
+    return !settings || settings->IsSkipPelorinMarket();
 }
 
 // The points process owns these notices; without it none is ever open.
 bool IngameUIManager::IsActivePelorinPopupUI() const {
-    return false;
+    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    return process && process->IsActivePelorinPopupUI();
+}
+
+std::function<void(const std::string&)> IngameUIManager::WhileAlive(
+    void (IngameUIManager::*handler)(const std::string&)) {
+    return [self = platform::Ref<IngameUIManager>(this), handler](const std::string& err) {
+        if (self)
+            (self.get()->*handler)(err);
+    };
 }
 
 void IngameUIManager::PelorinCheck() {
@@ -573,10 +589,12 @@ void IngameUIManager::PelorinCheck() {
         SetActive(object, !skip);
     if (skip)
         return;
+    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    SetActive(SendZPBtn, process && process->IsSendableZubekaPoint());
     DataManager* data = DataManager::Instance();
-    if (data->GetZp) {
-        platform::Log::Info("IngameUIManager::PelorinCheck() - achievement {} due",
-                            kFinishedGameAchievement);
+    if (data->GetZp && process) {
+        process->AddAchievement(kFinishedGameAchievement,
+                                WhileAlive(&IngameUIManager::OnFinishAddAchievement));
         data->GetZp = false;
     }
 }
@@ -605,8 +623,9 @@ void IngameUIManager::OnFinishedZubekaRewardedVideo(const std::string& err) {
 void IngameUIManager::TryAddVideoAchievement() {
     if (IsSkipPelorinMarket())
         return;
-    platform::Log::Info("IngameUIManager::TryAddVideoAchievement() - achievement {} due",
-                        kVideoAchievement);
+    if (zubekaPointProcess* process = zubekaPointProcess::Instance())
+        process->AddAchievement(kVideoAchievement,
+                                WhileAlive(&IngameUIManager::OnFinishAddAchievement));
 }
 
 void IngameUIManager::OnFinishAddAchievement(const std::string&) {
@@ -614,7 +633,12 @@ void IngameUIManager::OnFinishAddAchievement(const std::string&) {
 }
 
 void IngameUIManager::SendZubekaPoint() {
-    platform::Log::Info("IngameUIManager::SendZubekaPoint() - no points process in this build");
+    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    if (!process) {
+        platform::Log::Warning("IngameUIManager::SendZubekaPoint() - no points process");
+        return;
+    }
+    process->SendZubekaPoint(WhileAlive(&IngameUIManager::OnFinishSendZubekaPoint));
 }
 
 void IngameUIManager::OnFinishSendZubekaPoint(const std::string&) {

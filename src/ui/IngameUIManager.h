@@ -17,6 +17,8 @@ class Button;
 class Outline;
 }  // namespace platform
 
+class UIZubekaADFail;
+
 // The in-game interface of both game scenes: score, lives and score pop-ups; the ready screen,
 // counts, continue, options, back key, mode switch and the points buttons.
 class IngameUIManager : public platform::Component {
@@ -24,8 +26,8 @@ public:
     using ScoreEvent = platform::Event<int>;
     // Called with "" when a rewarded video was watched to the end, else with the reason.
     using VideoResult = std::function<void(const std::string& err)>;
-    // Shows a rewarded video and reports its result. Until the advert manager installs its own,
-    // every video is reported as watched at once.
+    // Shows a rewarded video instead of the advert manager when set (tests script the result);
+    // unset, ADGManager shows it.
     static inline std::function<void(VideoResult)> RewardedVideo;
 
     // Points-video button.
@@ -40,8 +42,8 @@ public:
     platform::Ref<platform::GameObject> ZubekaGuide;
     std::vector<platform::Ref<platform::GameObject>> ZubekaObj;
     platform::Ref<platform::GameObject> SendZPBtn;
-    // The video-failed notice; shown by the points service's notice component.
-    platform::Ref<platform::GameObject> ZADFailPopup;
+    // The video-failed notice.
+    platform::Ref<UIZubekaADFail> ZADFailPopup;
 
     // Score pop-ups.
     std::vector<platform::Ref<platform::TextMesh>> ScoreObjPool;
@@ -147,6 +149,10 @@ private:
     const std::string& HighScoreKey() const;
     void RefreshOptionIcons();
     void ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&));
+    // A result callback (advert, points process) that runs the handler only while this
+    // interface exists.
+    std::function<void(const std::string&)> WhileAlive(
+        void (IngameUIManager::*handler)(const std::string&));
     void OnFinishedContinueVideo(const std::string& err);
     void ShowADFailPopup(std::function<void()> onClose);
     bool IsSkipPelorinMarket() const;

@@ -5,6 +5,7 @@
 #include "ui/IngameUIManager.h"
 #include "ui/UIFaderPanel.h"
 #include "ui/UIWaitingCircle.h"
+#include "ui/UIZubekaADFail.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void RegisterButtonMethods() {
     UiMethods::Register<UI>("ShowZubekaGuide", &UI::ShowZubekaGuide);
     UiMethods::Register<UI>("SendZubekaPoint", &UI::SendZubekaPoint);
     UiMethods::Register<UI>("StartContinueCounting", &UI::StartContinueCounting);
+    UiMethods::Register<UIZubekaADFail>("OnClickClose", &UIZubekaADFail::OnClickClose);
 }
 
 }  // namespace
@@ -32,5 +34,6 @@ void RegisterUiGameComponents() {
     ComponentRegistry::Register<IngameUIManager>("IngameUIManager");
     ComponentRegistry::Register<UIFaderPanel>("UIFaderPanel");
     ComponentRegistry::Register<UIWaitingCircle>("UIWaitingCircle");
+    ComponentRegistry::Register<UIZubekaADFail>("UIZubekaADFail");
     RegisterButtonMethods();
 }

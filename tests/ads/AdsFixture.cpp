@@ -55,7 +55,8 @@ AdsFixture::AdsFixture(const platform::AdsConfig& config)
 }
 
 void AdsFixture::Run(float seconds) {
-    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine.Frame(kFrame);
+    for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame)
+        engine.Frame(kFrame);
 }
 
 bool AdsFixture::RunUntil(const std::function<bool()>& done) {
@@ -67,14 +68,14 @@ bool AdsFixture::RunUntil(const std::function<bool()>& done) {
 }
 
 void AdsFixture::PressClose() {
-    platform::AdOverlay* overlay = interstitials.IsShowing() ? interstitials.overlay()
-                                                             : videos.overlay();
+    platform::AdOverlay* overlay =
+        interstitials.IsShowing() ? interstitials.overlay() : videos.overlay();
     ASSERT_NE(overlay, nullptr) << "no advert on screen";
     overlay->closeButton()->Click();
     engine.Frame(kFrame);
 }
 
-ADGManager* AdsFixture::MakeManager(bool withRewardedVideo) {
+ADGManager* MakeAdvertManager(platform::Engine& engine, bool withRewardedVideo) {
     platform::GameObject* root = engine.CreateObject("ADGManager");
     auto slot = [&](const char* name, bool fullScreen) {
         ADGInterstitial* s = engine.CreateObject(name, root)->AddComponent<ADGInterstitial>();
@@ -95,7 +96,8 @@ ADGManager* AdsFixture::MakeManager(bool withRewardedVideo) {
 std::vector<nlohmann::json> AdsFixture::Events() const {
     std::vector<nlohmann::json> lines;
     std::ifstream in(analytics.EventsPath());
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
 

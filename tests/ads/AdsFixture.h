@@ -33,6 +33,10 @@ private:
 // 0.25 s, a video loads in 0.25 s and lasts 1 s, the dependency check takes 0.05 s.
 platform::AdsConfig QuickConfig();
 
+// An ADGManager object with a window slot "ADGWindowInterstitial", a full-screen slot
+// "ADGFullScreenInterstitial" and, when asked, a rewarded-video slot, as in the scenes.
+Dovu3::ADG::ADGManager* MakeAdvertManager(platform::Engine& engine, bool withRewardedVideo);
+
 // The three desktop SDKs and an engine running them, with the advert components registered.
 // The systems outlive the engine, which tells them about the components it destroys.
 class AdsFixture {
@@ -45,9 +49,9 @@ public:
     // Presses the close button of the advert overlay on screen and lets the SDKs notice.
     void PressClose();
 
-    // An ADGManager object with a window slot "ADGWindowInterstitial", a full-screen slot
-    // "ADGFullScreenInterstitial" and, when asked, a rewarded-video slot, as in the scenes.
-    Dovu3::ADG::ADGManager* MakeManager(bool withRewardedVideo = true);
+    Dovu3::ADG::ADGManager* MakeManager(bool withRewardedVideo = true) {
+        return MakeAdvertManager(engine, withRewardedVideo);
+    }
 
     // The analytics events written so far, one JSON record per line.
     std::vector<nlohmann::json> Events() const;

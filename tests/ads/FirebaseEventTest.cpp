@@ -72,7 +72,8 @@ TEST(FirebaseEventTest, StandardAndTrackingEventsCarryTheirParameters) {
     EXPECT_EQ(events[2]["event"], "level_start");
     EXPECT_EQ(events[2]["parameters"], nlohmann::json({{"level_name", "Minigame"}}));
     EXPECT_EQ(events[3]["event"], "level_end");
-    EXPECT_EQ(events[3]["parameters"], nlohmann::json({{"level_name", "Minigame"}, {"success", 1}}));
+    EXPECT_EQ(events[3]["parameters"],
+              nlohmann::json({{"level_name", "Minigame"}, {"success", 1}}));
 }
 
 TEST(FirebaseEventTest, FailedCheckKeepsTheWrapperSilentForTheRun) {

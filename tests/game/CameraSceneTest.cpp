@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
 #include "game/CameraContorl.h"
 #include "game/EffectControl.h"
@@ -12,6 +13,8 @@
 #include "game/SoundManager.h"
 #include "game/SoundObject.h"
 #include "game/Util.h"
+#include "monsters/RegisterMonsterComponents.h"
+#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -31,6 +34,7 @@
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
 #include "playfield/RegisterPlayfieldComponents.h"
+#include "service/ServiceComponents.h"
 #include "ui/UiGameComponents.h"
 
 using platform::Vector2;
@@ -54,9 +58,14 @@ protected:
         Util::SetEncryptBase();
         platform::Random::InitState(11);
         platform::Screen::SetSize(kWidth, kHeight);
+        RegisterAdsComponents();
+        RegisterAdsComponents();
         RegisterGameComponents();
         RegisterPlayfieldComponents();
+        RegisterMonsterComponents();
         RegisterUiGameComponents();
+        RegisterServiceComponents();
+        platform::RegisterAnimComponents();
         platform::RegisterPhysicsComponents();
         platform::RegisterRenderComponents();
         platform::RegisterUiComponents();
@@ -93,13 +102,13 @@ protected:
         input.InjectTouch(40, middle, false);
         Seconds(0.1f);
     }
-    bool Plays(const std::string& clip) const {
-        for (const auto& playing : audio.playing()) {
-            if (playing.clip == clip)
-                return true;
-        }
-        return false;
+    int CountPlaying(const std::string& clip) const {
+        int count = 0;
+        for (const auto& playing : audio.playing())
+            count += playing.clip == clip;
+        return count;
     }
+    bool Plays(const std::string& clip) const { return CountPlaying(clip) > 0; }
     // Pixels from the ball's centre to the nearest screen edge; negative when off the screen.
     float EdgeDistance(const Ball& ball) const {
         const Vector2 p = camera->WorldToScreenPoint(ball.transform().position(), kWidth, kHeight);
@@ -140,6 +149,38 @@ TEST_F(CameraSceneTest, ReadyScreenAndGameStartDriveMusicBlurCameraAndEffects) {
     EXPECT_TRUE(camCtrl->MultiBall());
     Seconds(camCtrl->CamMoveDelay + 0.1f);
     EXPECT_EQ(camera->orthographicSize, camCtrl->MultiCamSize);
+}
+
+TEST_F(CameraSceneTest, LostBallsShakeTheCameraAndGameOverRestoresTheSingleBallFraming) {
+    const platform::Quaternion rest = platform::QuaternionFromEuler(camCtrl->StartAngle);
+    Seconds(0.7f);
+    TapStart();
+    for (int life = 0; life < 2; ++life) {
+        manager->BallCtrl->CurrentBallList().front()->DestroyThisBall();
+        ASSERT_EQ(State(), STATE::CONTINUE_WAIT);
+        Seconds(0.25f);
+        EXPECT_NE(camCtrl->transform().rotation(), rest);
+        Seconds(3.2f);
+        ASSERT_EQ(State(), STATE::PLAY);
+        EXPECT_EQ(camCtrl->transform().rotation(), rest);
+        EXPECT_EQ(camCtrl->CurrBallFollow(), FOLLOW::CENTER);
+        EXPECT_TRUE(camCtrl->UpdateNow());
+    }
+
+    // The last life is lost with several balls on the table, all drained at once.
+    manager->BallCtrl->CreateExBall();
+    Seconds(camCtrl->CamMoveDelay + 0.1f);
+    ASSERT_EQ(camera->orthographicSize, camCtrl->MultiCamSize);
+    while (!manager->BallCtrl->CurrentBallList().empty())
+        manager->BallCtrl->CurrentBallList().back()->DestroyThisBall();
+    ASSERT_EQ(State(), STATE::GAME_OVER);
+    EXPECT_TRUE(camCtrl->BlurEffect->enabled());
+    EXPECT_FALSE(camCtrl->UpdateNow());
+    Seconds(camCtrl->CamMoveDelay + 0.1f);
+    EXPECT_EQ(camera->orthographicSize, camCtrl->StartCamSize);
+    EXPECT_EQ(camCtrl->transform().position(), camCtrl->StartPosition);
+    Seconds(0.3f);  // the game-over shake outlasts the glide
+    EXPECT_EQ(camCtrl->transform().rotation(), rest);
 }
 
 TEST_F(CameraSceneTest, PressedFlippersAndPostsClickWhenABallTouchesThem) {
@@ -184,6 +225,11 @@ TEST_F(CameraSceneTest, BallsStayInViewInEveryZoneWhileTheBotPlays) {
                 continue;
             const float margin = EdgeDistance(*ball);
             out = out || margin < 0.0f;
+            if (margin < 0.0f && outFrames < 400) {
+                const auto bp = ball->transform().position();
+                const auto cp = camCtrl->transform().position();
+                std::printf("OUT f%d ball(%.1f,%.1f,%.1f) cam(%.1f,%.1f,%.1f) size %.1f zone %d multi %d pause %d n %zu\n", playFrames, bp.x, bp.y, bp.z, cp.x, cp.y, cp.z, camera->orthographicSize, static_cast<int>(camCtrl->CurrBallFollow()), camCtrl->MultiBall(), manager->Pause, manager->BallCtrl->CurrentBallList().size());
+            }
             closest = std::min(closest, margin);
         }
         outFrames += out;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
 #include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
+#include "monsters/RegisterMonsterComponents.h"
+#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -21,6 +24,7 @@
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
 #include "playfield/RegisterPlayfieldComponents.h"
+#include "service/ServiceComponents.h"
 #include "ui/UiGameComponents.h"
 
 using platform::Vector2;
@@ -39,9 +43,13 @@ protected:
         Util::SetEncryptBase();
         platform::Random::InitState(3);
         platform::Screen::SetSize(540, 960);
+        RegisterAdsComponents();
         RegisterGameComponents();
         RegisterPlayfieldComponents();
+        RegisterMonsterComponents();
+        platform::RegisterAnimComponents();
         RegisterUiGameComponents();
+        RegisterServiceComponents();
         platform::RegisterPhysicsComponents();
         platform::RegisterRenderComponents();
         platform::RegisterUiComponents();

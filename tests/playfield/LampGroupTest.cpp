@@ -41,8 +41,8 @@ protected:
         object->transform().SetPosition(Vector3(x, 0.0f, 50.0f));
         object->AddComponent<platform::SphereCollider>()->SetTrigger(true);
         auto* lamp = object->AddComponent<GroupItem>();
-        lamp->PipeRender = {engine->CreateObject(name + "Pipe", object)
-                                ->AddComponent<platform::MeshRenderer>()};
+        lamp->PipeRender = {
+            engine->CreateObject(name + "Pipe", object)->AddComponent<platform::MeshRenderer>()};
         lamp->LedEffect = engine->CreateObject(name + "Led", object);
         lamp->ActiveMat.color = kLit;
         lamp->InActiveMat.color = kUnlit;
@@ -60,8 +60,8 @@ protected:
             inGroup ? object : engine->CreateObject(name + "Lamps", object);
         pair->LeftFlipperActor = MakeLamp(name + "L", holder, x);
         pair->RightFlipperActor = MakeLamp(name + "R", holder, x + 4.0f);
-        pair->PipeRender = {engine->CreateObject(name + "Pipe", object)
-                                ->AddComponent<platform::MeshRenderer>()};
+        pair->PipeRender = {
+            engine->CreateObject(name + "Pipe", object)->AddComponent<platform::MeshRenderer>()};
         return pair;
     }
 
@@ -161,8 +161,8 @@ TEST_F(LampTest, HeldFlippersDriveThePairsOfTheBoardEveryDelayTime) {
     // A board created after the pairs collects them, and the manager finds it at READY.
     auto* stage = &board->gameObject();
     stage->name = "OldStage";
-    auto* fresh = engine->CreateObject("Stage01", manager->PlatformRoot.get())
-                      ->AddComponent<PinballBoard>();
+    auto* fresh =
+        engine->CreateObject("Stage01", manager->PlatformRoot.get())->AddComponent<PinballBoard>();
     ASSERT_EQ(fresh->groupSwaps.size(), 2u);
     Frames(1);
     ASSERT_EQ(manager->CurrBoard(), fresh);
@@ -212,7 +212,8 @@ TEST_F(LampTest, AGroupPaysOnceStaysLitAndUnlightsAtGameOver) {
     int actions = 0;
     group->SetHitAction([&] { ++actions; });
     Create();
-    for (const auto& item : group->items) Roll(item.get());
+    for (const auto& item : group->items)
+        Roll(item.get());
     // Pairs inside a group pay nothing themselves.
     EXPECT_EQ(Score(), 1000);
     EXPECT_EQ(actions, 1);
@@ -223,7 +224,8 @@ TEST_F(LampTest, AGroupPaysOnceStaysLitAndUnlightsAtGameOver) {
     }
     EXPECT_EQ(actions, 1);
     manager->ObjectOff.Raise();
-    for (const auto& item : group->items) EXPECT_FALSE(item->Activate);
+    for (const auto& item : group->items)
+        EXPECT_FALSE(item->Activate);
 }
 
 TEST_F(LampTest, AGroupLampUnderNoPairIsUnlitOnItsOwn) {
@@ -238,7 +240,8 @@ TEST_F(LampTest, AGroupLampUnderNoPairIsUnlitOnItsOwn) {
     // Without items set, the group takes the lamps of its direct children: none here.
     EXPECT_TRUE(group->items.empty());
     group->items = {lamps[0], lamps[1], lamps[2]};
-    for (GroupItem* lamp : lamps) lamp->TurnOn();
+    for (GroupItem* lamp : lamps)
+        lamp->TurnOn();
     group->TurnOffAll();
     EXPECT_FALSE(lamps[0]->Activate);
     EXPECT_TRUE(lamps[1]->Activate);
@@ -256,7 +259,8 @@ protected:
         LampTest::SetUp();
         group = MakeGroup("StartGroup", root);
         platform::GameObject* strip = engine->CreateObject("Strip", root);
-        for (int i = 0; i < 8; ++i) engine->CreateObject("Picture" + std::to_string(i), strip);
+        for (int i = 0; i < 8; ++i)
+            engine->CreateObject("Picture" + std::to_string(i), strip);
         slot = root->AddComponent<Slot>();
         slot->StartGroup = group;
         slot->SlotParent = strip;
@@ -299,7 +303,8 @@ TEST_F(SlotTest, EightPicturesGiveSixStopsAndEvenOdds) {
         counts[static_cast<size_t>(slot->Target() % 3)]++;
         slot->StopAllSequences();
     }
-    for (int c : counts) EXPECT_NEAR(c, 2000, 150);
+    for (int c : counts)
+        EXPECT_NEAR(c, 2000, 150);
 }
 
 TEST_F(SlotTest, CompletingTheStartGroupPaysSpinsGrantsAndUnlights) {
@@ -319,14 +324,16 @@ TEST_F(SlotTest, CompletingTheStartGroupPaysSpinsGrantsAndUnlights) {
         EXPECT_GT(StripY(), slot->rollEnd);
         EXPECT_LE(StripY(), 0.0f);
         // While it spins the group stays lit, so it cannot start another spin.
-        if (slot->Rolling())
+        if (slot->Rolling()) {
             EXPECT_TRUE(group->items[0]->Activate);
+        }
     }
     EXPECT_NEAR(t, kRollingTime + Slot::kResultShowTime, 3 * kFrame);
     EXPECT_LT(lowest, -4.0f * kItemSpace);
     EXPECT_FLOAT_EQ(StripY(), -kItemSpace * static_cast<float>(slot->Target()));
     EXPECT_EQ(BallCount(), 3u);
-    for (const auto& item : group->items) EXPECT_FALSE(item->Activate);
+    for (const auto& item : group->items)
+        EXPECT_FALSE(item->Activate);
 }
 
 TEST_F(SlotTest, TheSmallBallOutcomeShrinksTheBallsInPlay) {

@@ -19,6 +19,12 @@ protected:
 
     // Activates the root, so every element built under it is created in one go.
     void Create() { root->SetActive(true); }
+    // Runs the first frame (the manager enters READY) and lifts the ready screen's pause, so
+    // timed elements run as in play.
+    void Begin() {
+        Frames(1);
+        manager->Pause = false;
+    }
     // Where the last AddScore pop-up appeared (x and z of the hit).
     platform::Vector2 LastScoreXZ() const;
     // Where the last AddBoardScore pop-up appeared (x and z).

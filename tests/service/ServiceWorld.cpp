@@ -6,19 +6,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace testing_support {
-namespace {
-
-template <typename T, typename Configure>
-T* Build(platform::Engine& engine, const char* name, Configure configure) {
-    platform::GameObject* object = engine.CreateObject(name);
-    object->SetActive(false);
-    T* component = object->AddComponent<T>();
-    configure(*component);
-    object->SetActive(true);
-    return component;
-}
-
-}  // namespace
 
 ServiceClock::TimePoint Utc(int year, int month, int day, int hour, int minute) {
     using namespace std::chrono;

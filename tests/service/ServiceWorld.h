@@ -16,6 +16,19 @@
 
 namespace testing_support {
 
+// A component configured before its Awake: the object is created inactive, `configure` runs,
+// then the object is activated.
+template <typename T, typename Configure>
+T* Build(platform::Engine& engine, const char* name, Configure configure,
+         platform::GameObject* parent = nullptr) {
+    platform::GameObject* object = engine.CreateObject(name, parent);
+    object->SetActive(false);
+    T* component = object->AddComponent<T>();
+    configure(*component);
+    object->SetActive(true);
+    return component;
+}
+
 // A UTC instant from its calendar parts.
 ServiceClock::TimePoint Utc(int year, int month, int day, int hour = 0, int minute = 0);
 // Noon of a device-local date, whatever the test machine's time zone.

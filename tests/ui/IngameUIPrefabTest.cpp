@@ -8,6 +8,8 @@
 
 #include "game/GameComponents.h"
 #include "game/IngameManager.h"
+#include "monsters/RegisterMonsterComponents.h"
+#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/device/Device.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "playfield/RegisterPlayfieldComponents.h"
+#include "service/ServiceComponents.h"
 #include "ui/IngameUIManager.h"
 #include "ui/UiGameComponents.h"
 
@@ -32,9 +35,12 @@ protected:
     void SetUp() override {
         RegisterGameComponents();
         RegisterPlayfieldComponents();
+        RegisterMonsterComponents();
+        platform::RegisterAnimComponents();
         platform::RegisterUiComponents();
         platform::RegisterRenderComponents();
         RegisterUiGameComponents();
+        RegisterServiceComponents();
         platform::PlayerPrefs::OpenInMemory();
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
         realAssets = platform::Paths::Assets();

@@ -107,6 +107,7 @@ TEST_F(ContinueTest, OfferedAtTheFirstGameOverAfterEachReadyScreen) {
 }
 
 TEST_F(ContinueTest, WatchedVideoGivesOneLifeAndKeepsTheScore) {
+    IngameUIManager::RewardedVideo = [](IngameUIManager::VideoResult done) { done(""); };
     StartGame();
     ui->AddScore(platform::Vector3(0.0f), 4000);
     for (int i = 0; i < 3; ++i)

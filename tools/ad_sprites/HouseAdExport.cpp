@@ -83,7 +83,8 @@ Rgb Lamps(Rgb c, float x, float y) {
 Rgb Ball(Rgb c, float x, float y) {
     constexpr float kCx = kWidth / 2.0f, kCy = 640.0f, kR = 220.0f;
     const float d = Circle(x, y, kCx, kCy, kR);
-    if (d > 1.0f) return c;
+    if (d > 1.0f)
+        return c;
     const float nx = (x - kCx) / kR, ny = (y - kCy) / kR;
     const float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
     // Light from the upper left, with the purple room reflected at the rim.
@@ -98,8 +99,8 @@ Rgb Ball(Rgb c, float x, float y) {
 Rgb Flippers(Rgb c, float x, float y) {
     const Rgb orange{1.0f, 0.55f, 0.1f};
     const float left = Capsule(x, y, 210.0f, 1060.0f, 410.0f, 1140.0f, 34.0f, 16.0f);
-    const float right = Capsule(x, y, kWidth - 210.0f, 1060.0f, kWidth - 410.0f, 1140.0f, 34.0f,
-                                16.0f);
+    const float right =
+        Capsule(x, y, kWidth - 210.0f, 1060.0f, kWidth - 410.0f, 1140.0f, 34.0f, 16.0f);
     const float d = std::min(left, right);
     c = Mix(c, Rgb{0.0f, 0.0f, 0.0f}, Cover(d - 6.0f) * 0.5f);
     return Mix(c, Mix(orange, Rgb{1.0f, 0.85f, 0.5f}, std::clamp(-d / 30.0f, 0.0f, 1.0f)),

@@ -26,10 +26,10 @@ struct OverlayTexts {
     const char* rewarded;
 };
 
-constexpr OverlayTexts kEnglish{"EngFont",   "SPONSORED", "REWARD VIDEO", "CLOSE",
-                                "Reward in {} s", "Reward earned!"};
-constexpr OverlayTexts kJapanese{"JpFont", "広告", "動画広告", "閉じる", "あと{}秒で報酬",
-                                 "報酬を獲得しました！"};
+constexpr OverlayTexts kEnglish{"EngFont", "SPONSORED",      "REWARD VIDEO",
+                                "CLOSE",   "Reward in {} s", "Reward earned!"};
+constexpr OverlayTexts kJapanese{"JpFont", "広告",           "動画広告",
+                                 "閉じる", "あと{}秒で報酬", "報酬を獲得しました！"};
 
 const OverlayTexts& Texts() {
     return Device::systemLanguage() == SystemLanguage::Japanese ? kJapanese : kEnglish;
@@ -117,8 +117,8 @@ void AdOverlay::Build(Kind kind, bool fullScreen) {
     Label(*window, "Title",
           kind == Kind::RewardedVideo ? texts.videoTitle : texts.interstitialTitle, 64,
           TextAnchor::MiddleCenter, kLabelBand, -kTitleOffset);
-    caption_ = Label(*window, "Caption", "", 56, TextAnchor::MiddleCenter, kLabelBand,
-                     kCaptionOffset);
+    caption_ =
+        Label(*window, "Caption", "", 56, TextAnchor::MiddleCenter, kLabelBand, kCaptionOffset);
 
     GameObject* close = engine.CreateObject("CloseButton", window);
     Place(*close, Vector2(1.0f), Vector2(1.0f), Vector2(1.0f), kCloseInset, kCloseSize);
@@ -133,14 +133,17 @@ void AdOverlay::Close() {
 }
 
 void AdOverlay::Update() {
-    if (kind_ != Kind::RewardedVideo || finished_) return;
+    if (kind_ != Kind::RewardedVideo || finished_)
+        return;
     remaining_ = std::max(0.0f, remaining_ - Time::unscaledDeltaTime());
-    if (remaining_ <= 0.0f) finished_ = true;
+    if (remaining_ <= 0.0f)
+        finished_ = true;
     ShowRemaining();
 }
 
 void AdOverlay::ShowRemaining() {
-    if (kind_ != Kind::RewardedVideo) return;
+    if (kind_ != Kind::RewardedVideo)
+        return;
     const OverlayTexts& texts = Texts();
     caption_->text = finished_ ? std::string(texts.rewarded)
                                : fmt::format(fmt::runtime(texts.remaining),

@@ -19,23 +19,27 @@ struct ConfigError : std::runtime_error {
 class Section {
 public:
     Section(const nlohmann::json& json, std::string path) : json_(json), path_(std::move(path)) {
-        if (!json_.is_object()) throw ConfigError(path_ + ": expected an object");
+        if (!json_.is_object())
+            throw ConfigError(path_ + ": expected an object");
     }
 
     void Number(const char* key, float& out, float min, float max) {
         const nlohmann::json* value = Find(key);
-        if (!value) return;
-        if (!value->is_number()) throw ConfigError(Name(key) + ": expected a number");
+        if (!value)
+            return;
+        if (!value->is_number())
+            throw ConfigError(Name(key) + ": expected a number");
         const float number = value->get<float>();
         if (number < min || number > max) {
-            throw ConfigError(Name(key) + ": expected a value in [" + Text(min) + ", " +
-                              Text(max) + "]");
+            throw ConfigError(Name(key) + ": expected a value in [" + Text(min) + ", " + Text(max) +
+                              "]");
         }
         out = number;
     }
     void Integer(const char* key, int& out, int min) {
         const nlohmann::json* value = Find(key);
-        if (!value) return;
+        if (!value)
+            return;
         if (!value->is_number_integer() || value->get<long long>() < min) {
             throw ConfigError(Name(key) + ": expected an integer of at least " +
                               std::to_string(min));
@@ -44,14 +48,18 @@ public:
     }
     void Flag(const char* key, bool& out) {
         const nlohmann::json* value = Find(key);
-        if (!value) return;
-        if (!value->is_boolean()) throw ConfigError(Name(key) + ": expected true or false");
+        if (!value)
+            return;
+        if (!value->is_boolean())
+            throw ConfigError(Name(key) + ": expected true or false");
         out = value->get<bool>();
     }
     void String(const char* key, std::string& out) {
         const nlohmann::json* value = Find(key);
-        if (!value) return;
-        if (!value->is_string()) throw ConfigError(Name(key) + ": expected a text");
+        if (!value)
+            return;
+        if (!value->is_string())
+            throw ConfigError(Name(key) + ": expected a text");
         out = value->get<std::string>();
     }
     const nlohmann::json* Find(const char* key) {
@@ -64,8 +72,10 @@ public:
     void RejectUnknown() const {
         for (const auto& item : json_.items()) {
             bool known = false;
-            for (const std::string& key : read_) known = known || key == item.key();
-            if (!known) throw ConfigError(path_ + ": unknown key \"" + item.key() + "\"");
+            for (const std::string& key : read_)
+                known = known || key == item.key();
+            if (!known)
+                throw ConfigError(path_ + ": unknown key \"" + item.key() + "\"");
         }
     }
 
@@ -124,7 +134,8 @@ void ReadAnalytics(const nlohmann::json& json, AnalyticsSettings& out) {
 
 std::string AdsConfig::LoadFile(const std::string& path) {
     std::ifstream file(path);
-    if (!file) return "cannot read " + path;
+    if (!file)
+        return "cannot read " + path;
     try {
         const std::string error = LoadJson(nlohmann::json::parse(file));
         return error.empty() ? "" : path + ": " + error;
@@ -146,7 +157,8 @@ std::string AdsConfig::LoadJson(const nlohmann::json& json) {
         if (const nlohmann::json* v = root.Find("rewardedVideo")) {
             ReadRewardedVideo(*v, loaded.rewardedVideo);
         }
-        if (const nlohmann::json* v = root.Find("analytics")) ReadAnalytics(*v, loaded.analytics);
+        if (const nlohmann::json* v = root.Find("analytics"))
+            ReadAnalytics(*v, loaded.analytics);
         root.RejectUnknown();
     } catch (const ConfigError& e) {
         return e.what();
@@ -158,7 +170,8 @@ std::string AdsConfig::LoadJson(const nlohmann::json& json) {
 AdsConfig AdsConfig::LoadProject() {
     AdsConfig config;
     const std::string error = config.LoadFile(Paths::Asset(kProjectFile));
-    if (!error.empty()) Log::Error("AdsConfig::LoadProject() - {}", error);
+    if (!error.empty())
+        Log::Error("AdsConfig::LoadProject() - {}", error);
     return config;
 }
 

@@ -51,9 +51,11 @@ void AnalyticsSdk::RunCheck(std::stop_token stop, DependencyCompletion completio
     std::unique_lock lock(waitMutex);
     const auto delay = std::chrono::duration<float>(settings_.checkDelaySeconds);
     wake.wait_for(lock, stop, delay, [] { return false; });
-    if (stop.stop_requested()) return;
+    if (stop.stop_requested())
+        return;
     lock.unlock();
-    if (completion) completion(settings_.dependencyStatus);
+    if (completion)
+        completion(settings_.dependencyStatus);
 }
 
 void AnalyticsSdk::LogEvent(const std::string& name) {
@@ -71,7 +73,8 @@ void AnalyticsSdk::LogEvent(const std::string& name,
     line["time"] = UtcNow();
     line["event"] = name;
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const AnalyticsParameter& p : parameters) values[p.name] = Value(p);
+    for (const AnalyticsParameter& p : parameters)
+        values[p.name] = Value(p);
     line["parameters"] = std::move(values);
     Append(line.dump());
 }
@@ -81,7 +84,8 @@ void AnalyticsSdk::Append(const std::string& line) {
     std::ofstream file(eventsPath_, std::ios::app);
     file << line << '\n';
     file.flush();
-    if (!file) Log::Error("AnalyticsSdk::LogEvent() - cannot write {}", eventsPath_);
+    if (!file)
+        Log::Error("AnalyticsSdk::LogEvent() - cannot write {}", eventsPath_);
 }
 
 }  // namespace platform

@@ -20,7 +20,8 @@ void DeferredCalls::Advance(float seconds) {
     });
     const long long generation = generation_;
     for (Pending& p : due) {
-        if (generation_ != generation) return;
+        if (generation_ != generation)
+            return;
         p.call();
     }
 }

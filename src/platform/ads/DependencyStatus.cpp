@@ -17,14 +17,16 @@ constexpr std::array<std::pair<DependencyStatus, std::string_view>, 4> kNames{{
 
 std::string_view ToString(DependencyStatus status) {
     for (const auto& [value, name] : kNames) {
-        if (value == status) return name;
+        if (value == status)
+            return name;
     }
     return "UnavailableOther";
 }
 
 std::optional<DependencyStatus> DependencyStatusFromString(std::string_view name) {
     for (const auto& [value, text] : kNames) {
-        if (text == name) return value;
+        if (text == name)
+            return value;
     }
     return std::nullopt;
 }

@@ -46,7 +46,8 @@ void InterstitialSdk::LoadInterstitial() {
         Log::Warning("InterstitialSdk::LoadInterstitial() - error limit reached, ignored");
         return;
     }
-    if (state_ != LoadState::None) return;
+    if (state_ != LoadState::None)
+        return;
     state_ = LoadState::Loading;
     calls_.After(settings_.loadDelaySeconds, [this] { FinishLoad(); });
 }
@@ -58,14 +59,15 @@ void InterstitialSdk::FinishLoad() {
         Report(kNeedConnection, kNoConnectionText);
         return;
     }
-    const bool filled = !settings_.forceLoadFailure &&
-                        std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) <
-                            settings_.fillRate;
+    const bool filled =
+        !settings_.forceLoadFailure &&
+        std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < settings_.fillRate;
     if (filled) {
         state_ = LoadState::Loaded;
         failedLoads_ = 0;
         Report(kReceiveAd, kReceivedText);
-        if (showPending_) Open();
+        if (showPending_)
+            Open();
         return;
     }
     showPending_ = false;
@@ -83,17 +85,12 @@ void InterstitialSdk::ShowInterstitial() {
                      showing_ ? "already showing" : "not initialised");
         return;
     }
-    switch (state_) {
-        case LoadState::Loaded:
-            Open();
-            break;
-        case LoadState::Loading:
-            showPending_ = true;
-            break;
-        case LoadState::None:
-            Log::Warning("InterstitialSdk::ShowInterstitial() - no advert loaded, ignored");
-            break;
+    if (state_ == LoadState::Loaded) {
+        Open();
+        return;
     }
+    showPending_ = true;
+    Log::Info("InterstitialSdk::ShowInterstitial() - shown when the next advert arrives");
 }
 
 void InterstitialSdk::Open() {
@@ -125,7 +122,8 @@ void InterstitialSdk::BeginFrame() {
 }
 
 void InterstitialSdk::CloseOverlay() {
-    if (AdOverlay* overlay = overlay_.get()) overlay->Close();
+    if (AdOverlay* overlay = overlay_.get())
+        overlay->Close();
     overlay_ = nullptr;
     showing_ = false;
 }

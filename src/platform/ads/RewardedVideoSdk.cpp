@@ -38,14 +38,17 @@ void RewardedVideoSdk::SetAdvancedListener(Component* listener) {
 
 void RewardedVideoSdk::Load() {
     if (!initialised_) {
-        calls_.After(0.0f, [this] { FailLoad(RewardedVideoError::NotInitialized, "not initialised"); });
+        calls_.After(0.0f,
+                     [this] { FailLoad(RewardedVideoError::NotInitialized, "not initialised"); });
         return;
     }
-    if (state_ != LoadState::None) return;
+    if (state_ != LoadState::None)
+        return;
     state_ = LoadState::Loading;
     calls_.After(0.0f, [this] {
         Trace("load start");
-        if (auto* l = Advanced()) l->VAMPLoadStart(placementId_, NetworkName());
+        if (auto* l = Advanced())
+            l->VAMPLoadStart(placementId_, NetworkName());
     });
     calls_.After(settings_.loadDelaySeconds, [this] { FinishLoad(); });
 }
@@ -55,36 +58,42 @@ void RewardedVideoSdk::FinishLoad() {
         FailLoad(RewardedVideoError::NeedConnection, "no network connection");
         return;
     }
-    const bool filled = !settings_.forceLoadFailure &&
-                        std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) <
-                            settings_.fillRate;
+    const bool filled =
+        !settings_.forceLoadFailure &&
+        std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < settings_.fillRate;
     if (!filled) {
         FailLoad(RewardedVideoError::NoFill, "no video available");
         return;
     }
     state_ = LoadState::Loaded;
     Trace("received");
-    if (auto* l = Advanced()) l->VAMPLoadResult(placementId_, true, NetworkName(), "");
-    if (auto* l = Basic()) l->VAMPDidReceive(placementId_, NetworkName());
+    if (auto* l = Advanced())
+        l->VAMPLoadResult(placementId_, true, NetworkName(), "");
+    if (auto* l = Basic())
+        l->VAMPDidReceive(placementId_, NetworkName());
 }
 
 void RewardedVideoSdk::FailLoad(RewardedVideoError error, const std::string& message) {
     state_ = LoadState::None;
     Trace("failed to load: " + message);
-    if (auto* l = Advanced()) l->VAMPLoadResult(placementId_, false, NetworkName(), message);
-    if (auto* l = Basic()) l->VAMPDidFailToLoad(error, placementId_);
+    if (auto* l = Advanced())
+        l->VAMPLoadResult(placementId_, false, NetworkName(), message);
+    if (auto* l = Basic())
+        l->VAMPDidFailToLoad(error, placementId_);
 }
 
 bool RewardedVideoSdk::Show() {
     if (!initialised_ || state_ != LoadState::Loaded || showing_) {
-        Log::Warning("RewardedVideoSdk::Show() - {}", showing_ ? "already showing" : "no video loaded");
+        Log::Warning("RewardedVideoSdk::Show() - {}",
+                     showing_ ? "already showing" : "no video loaded");
         return false;
     }
     state_ = LoadState::None;
     if (settings_.forceShowFailure) {
         calls_.After(0.0f, [this] {
             Trace("failed to show");
-            if (auto* l = Basic()) l->VAMPDidFailToShow(RewardedVideoError::ShowFailed, placementId_);
+            if (auto* l = Basic())
+                l->VAMPDidFailToShow(RewardedVideoError::ShowFailed, placementId_);
         });
         return true;
     }
@@ -95,7 +104,8 @@ bool RewardedVideoSdk::Show() {
 
 void RewardedVideoSdk::BeginFrame() {
     calls_.Advance(Time::unscaledDeltaTime());
-    if (!showing_) return;
+    if (!showing_)
+        return;
     AdOverlay* overlay = overlay_.get();
     if (overlay && overlay->finished()) {
         EndShow(true);
@@ -109,14 +119,17 @@ void RewardedVideoSdk::EndShow(bool watched) {
     const std::string network = NetworkName();
     if (watched) {
         Trace("complete");
-        if (auto* l = Basic()) l->VAMPDidComplete(placementId_, network);
+        if (auto* l = Basic())
+            l->VAMPDidComplete(placementId_, network);
     }
     Trace("close");
-    if (auto* l = Basic()) l->VAMPDidClose(placementId_, network);
+    if (auto* l = Basic())
+        l->VAMPDidClose(placementId_, network);
 }
 
 void RewardedVideoSdk::CloseOverlay() {
-    if (AdOverlay* overlay = overlay_.get()) overlay->Close();
+    if (AdOverlay* overlay = overlay_.get())
+        overlay->Close();
     overlay_ = nullptr;
     showing_ = false;
 }
@@ -126,7 +139,8 @@ std::string RewardedVideoSdk::NetworkName() const {
 }
 
 void RewardedVideoSdk::Trace(const std::string& event) const {
-    if (debugMode_) Log::Info("RewardedVideoSdk - {} ({})", event, placementId_);
+    if (debugMode_)
+        Log::Info("RewardedVideoSdk - {} ({})", event, placementId_);
 }
 
 RewardedVideoListener* RewardedVideoSdk::Basic() const {

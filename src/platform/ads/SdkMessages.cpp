@@ -22,8 +22,7 @@ std::map<std::string, std::vector<Handler>, std::less<>>& Table() {
 
 }  // namespace
 
-void SdkMessages::Add(std::type_index type, const std::string& message, Accept accepts,
-                      Call call) {
+void SdkMessages::Add(std::type_index type, const std::string& message, Accept accepts, Call call) {
     std::vector<Handler>& handlers = Table()[message];
     for (Handler& h : handlers) {
         if (h.type == type) {
@@ -42,16 +41,20 @@ int SdkMessages::Send(std::string_view objectName, std::string_view message,
 
 int SdkMessages::SendTo(GameObject& object, std::string_view message, const std::string& text) {
     auto found = Table().find(message);
-    if (found == Table().end()) return 0;
+    if (found == Table().end())
+        return 0;
     // A handler may destroy the object or add components: work on weak handles taken first.
     std::vector<Ref<Component>> receivers;
-    for (const auto& c : object.components()) receivers.emplace_back(c.get());
+    for (const auto& c : object.components())
+        receivers.emplace_back(c.get());
     int delivered = 0;
     for (const Ref<Component>& receiver : receivers) {
         Component* c = receiver.get();
-        if (!c) continue;
+        if (!c)
+            continue;
         for (const Handler& h : found->second) {
-            if (!h.accepts(*c)) continue;
+            if (!h.accepts(*c))
+                continue;
             h.call(*c, text);
             ++delivered;
             break;

@@ -18,8 +18,9 @@ class SdkMessages {
 public:
     template <typename T>
     static void Register(const std::string& message, void (T::*method)(const std::string&)) {
-        Add(typeid(T), message, &Accepts<T>,
-            [method](Component& c, const std::string& text) { (static_cast<T&>(c).*method)(text); });
+        Add(typeid(T), message, &Accepts<T>, [method](Component& c, const std::string& text) {
+            (static_cast<T&>(c).*method)(text);
+        });
     }
 
     // Delivers to the first active object with that name; returns how many components received

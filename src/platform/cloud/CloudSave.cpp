@@ -86,7 +86,8 @@ void CloudSave::BeginFrame() {
         due.push_back(std::move(it->report));
         it = pending_.erase(it);
     }
-    for (auto& report : due) report();
+    for (auto& report : due)
+        report();
 }
 
 void CloudSave::Later(std::function<void()> report) {

@@ -6,8 +6,8 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames{
-    "Escape", "LeftShift", "RightShift", "Z",     "M",
-    "Q",      "LeftArrow", "RightArrow", "Space", "Return", "S"};
+    "Escape",    "LeftShift",  "RightShift", "Z",      "M", "Q",
+    "LeftArrow", "RightArrow", "Space",      "Return", "S"};
 
 }  // namespace
 

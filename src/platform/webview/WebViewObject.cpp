@@ -25,8 +25,8 @@ void WebViewObject::Init(Callbacks callbacks, bool, const std::string& userAgent
         if (auto reports = queue.lock())
             reports->push_back({kind, text});
     };
-    backend_ = Factory() ? Factory()(post, userAgent)
-                         : std::make_unique<DesktopWebView>(post, userAgent);
+    backend_ =
+        Factory() ? Factory()(post, userAgent) : std::make_unique<DesktopWebView>(post, userAgent);
 }
 
 void WebViewObject::SetMargins(int left, int top, int right, int bottom) {

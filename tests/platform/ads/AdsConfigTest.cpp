@@ -49,7 +49,8 @@ TEST_P(AdsConfigErrors, NameTheKeyAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdsConfigErrors,
     ::testing::Values(
-        BadCase{"FillRateAboveOne", R"({"rewardedVideo": {"fillRate": 0.1}, "interstitial": {"fillRate": 1.5}})",
+        BadCase{"FillRateAboveOne",
+                R"({"rewardedVideo": {"fillRate": 0.1}, "interstitial": {"fillRate": 1.5}})",
                 "interstitial.fillRate"},
         BadCase{"NegativeDelay", R"({"rewardedVideo": {"fillRate": 0.1, "loadDelaySeconds": -1}})",
                 "rewardedVideo.loadDelaySeconds"},

@@ -29,7 +29,8 @@ public:
     }
 
     void Run(float seconds) {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) engine.Frame(kFrame);
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame)
+            engine.Frame(kFrame);
     }
     void Tap(Vector2 at) {
         input.InjectTouch(0, at, true);

@@ -34,11 +34,13 @@ protected:
     static std::vector<nlohmann::json> Lines(const std::string& path) {
         std::vector<nlohmann::json> lines;
         std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::json::parse(line));
         return lines;
     }
     static bool WaitFor(const std::atomic<bool>& flag) {
-        for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 500 && !flag; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return flag;
     }
 
@@ -95,7 +97,8 @@ TEST_F(AnalyticsSdkTest, EventsAreAppendedAsJsonLinesWithParametersInOrder) {
     // Parameter order is kept in the file.
     std::ifstream in(sdk.EventsPath());
     std::string line;
-    for (int i = 0; i < 3; ++i) std::getline(in, line);
+    for (int i = 0; i < 3; ++i)
+        std::getline(in, line);
     EXPECT_LT(line.find("success"), line.find("level_name"));
 }
 
@@ -105,7 +108,8 @@ TEST_F(AnalyticsSdkTest, EventsFromManyThreadsStayWholeLines) {
         std::vector<std::jthread> writers;
         for (int t = 0; t < 4; ++t) {
             writers.emplace_back([&sdk, t] {
-                for (int i = 0; i < 50; ++i) sdk.LogEvent("e", "thread", std::to_string(t));
+                for (int i = 0; i < 50; ++i)
+                    sdk.LogEvent("e", "thread", std::to_string(t));
             });
         }
     }

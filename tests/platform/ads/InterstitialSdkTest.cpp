@@ -95,8 +95,7 @@ TEST_F(InterstitialSdkTest, ShownAdvertBlocksTheTableAndReportsItsCloseOnce) {
     f.PressClose();
     f.Run(0.5f);
     EXPECT_FALSE(f.sdk.IsShowing());
-    EXPECT_EQ(log->got,
-              (std::vector<std::string>{"ReceiveAd:house advert", "Close:closed"}));
+    EXPECT_EQ(log->got, (std::vector<std::string>{"ReceiveAd:house advert", "Close:closed"}));
     EXPECT_FALSE(f.sdk.IsLoaded()) << "a shown advert is used up";
 }
 
@@ -123,13 +122,20 @@ TEST_F(InterstitialSdkTest, ShowWhileLoadingOpensWhenTheAdvertArrives) {
     EXPECT_TRUE(f.sdk.IsShowing());
 }
 
-TEST_F(InterstitialSdkTest, ShowWithNothingLoadedDoesNothing) {
+TEST_F(InterstitialSdkTest, ShowBeforeAnyLoadOpensWithTheNextAdvert) {
     f.sdk.InitInterstitial();
-    f.Run(0.6f);
     f.sdk.ShowInterstitial();
-    f.Run(1.0f);
+    f.Run(0.6f);
     EXPECT_FALSE(f.sdk.IsShowing());
-    EXPECT_TRUE(log->got.empty());
+    f.sdk.LoadInterstitial();
+    f.Run(0.3f);
+    EXPECT_TRUE(f.sdk.IsShowing());
+}
+
+TEST_F(InterstitialSdkTest, ShowBeforeInitialisationIsIgnored) {
+    f.sdk.ShowInterstitial();
+    InitAndLoad();
+    EXPECT_FALSE(f.sdk.IsShowing());
 }
 
 TEST_F(InterstitialSdkTest, FinishDropsPendingReportsAndTheOverlay) {
@@ -174,20 +180,21 @@ TEST_P(InterstitialFailures, AreReportedByTheirMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InterstitialFailures,
-    ::testing::Values(
-        FailureCase{"NoFill", With([](InterstitialSettings& s) { s.fillRate = 0.0f; }),
-                    {"Failed:no advert available", "Failed:no advert available",
-                     "Failed:no advert available"}},
-        FailureCase{"ForcedFailureReachesTheErrorLimit",
-                    With([](InterstitialSettings& s) {
-                        s.forceLoadFailure = true;
-                        s.errorLimit = 2;
-                    }),
-                    {"Failed:no advert available", "Exceed:2 failed loads in a row"}},
-        FailureCase{"Offline", With([](InterstitialSettings& s) { s.needConnection = true; }),
-                    {"NeedConnection:no network connection",
-                     "NeedConnection:no network connection",
-                     "NeedConnection:no network connection"}}),
+    ::testing::Values(FailureCase{"NoFill",
+                                  With([](InterstitialSettings& s) { s.fillRate = 0.0f; }),
+                                  {"Failed:no advert available", "Failed:no advert available",
+                                   "Failed:no advert available"}},
+                      FailureCase{"ForcedFailureReachesTheErrorLimit",
+                                  With([](InterstitialSettings& s) {
+                                      s.forceLoadFailure = true;
+                                      s.errorLimit = 2;
+                                  }),
+                                  {"Failed:no advert available", "Exceed:2 failed loads in a row"}},
+                      FailureCase{"Offline",
+                                  With([](InterstitialSettings& s) { s.needConnection = true; }),
+                                  {"NeedConnection:no network connection",
+                                   "NeedConnection:no network connection",
+                                   "NeedConnection:no network connection"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

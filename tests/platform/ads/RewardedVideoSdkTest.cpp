@@ -137,17 +137,19 @@ TEST_P(RewardedVideoFailures, AreReportedWithTheirErrorCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedVideoFailures,
-    ::testing::Values(
-        VideoFailure{"NoFill", [](RewardedVideoSettings& s) { s.fillRate = 0.0f; },
-                     {"loadStart", "loadResult failed", "failToLoad NoFill"}},
-        VideoFailure{"ForcedLoadFailure",
-                     [](RewardedVideoSettings& s) { s.forceLoadFailure = true; },
-                     {"loadStart", "loadResult failed", "failToLoad NoFill"}},
-        VideoFailure{"Offline", [](RewardedVideoSettings& s) { s.needConnection = true; },
-                     {"loadStart", "loadResult failed", "failToLoad NeedConnection"}},
-        VideoFailure{"ForcedShowFailure",
-                     [](RewardedVideoSettings& s) { s.forceShowFailure = true; },
-                     {"loadStart", "loadResult ok", "receive P1", "failToShow ShowFailed"}}),
+    ::testing::Values(VideoFailure{"NoFill",
+                                   [](RewardedVideoSettings& s) { s.fillRate = 0.0f; },
+                                   {"loadStart", "loadResult failed", "failToLoad NoFill"}},
+                      VideoFailure{"ForcedLoadFailure",
+                                   [](RewardedVideoSettings& s) { s.forceLoadFailure = true; },
+                                   {"loadStart", "loadResult failed", "failToLoad NoFill"}},
+                      VideoFailure{"Offline",
+                                   [](RewardedVideoSettings& s) { s.needConnection = true; },
+                                   {"loadStart", "loadResult failed", "failToLoad NeedConnection"}},
+                      VideoFailure{
+                          "ForcedShowFailure",
+                          [](RewardedVideoSettings& s) { s.forceShowFailure = true; },
+                          {"loadStart", "loadResult ok", "receive P1", "failToShow ShowFailed"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

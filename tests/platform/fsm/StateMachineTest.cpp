@@ -40,7 +40,8 @@ class StateMachineTest : public ::testing::Test {
 protected:
     void SetUp() override { flow = engine.CreateObject("Flow")->AddComponent<Flow>(); }
     void Run(float seconds) {
-        for (float t = 0; t < seconds; t += 0.1f) engine.Frame(0.1f);
+        for (float t = 0; t < seconds; t += 0.1f)
+            engine.Frame(0.1f);
     }
 
     platform::Engine engine;

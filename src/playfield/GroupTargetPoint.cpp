@@ -1,0 +1,68 @@
+#include "playfield/GroupTargetPoint.h"
+
+#include <algorithm>
+
+#include "game/IngameManager.h"
+#include "playfield/TargetPoint.h"
+#include "ui/IngameUIManager.h"
+
+void GroupTargetPoint::VisitFields(platform::FieldVisitor& v) {
+    v.Field("Targets", Targets);
+    v.Field("lastPos", lastPos);
+    v.Field("ResetTime", ResetTime);
+    v.Field("Score", Score);
+}
+
+void GroupTargetPoint::Awake() {
+    for (const auto& target : Targets) {
+        if (target)
+            target->SetParent(this);
+    }
+    if (IngameManager* manager = IngameManager::Instance()) {
+        manager->ObjectOff.Add(
+            [self = platform::Ref<GroupTargetPoint>(this)] {
+                if (self)
+                    self->ResetTarget();
+            },
+            this);
+    }
+}
+
+void GroupTargetPoint::OnDestroy() {
+    if (IngameManager* manager = IngameManager::Instance())
+        manager->ObjectOff.RemoveOwner(this);
+}
+
+void GroupTargetPoint::CheckAllDown(const platform::Vector3& pos) {
+    lastPos = pos;
+    const bool allDown = std::all_of(Targets.begin(), Targets.end(),
+                                     [](const auto& target) { return !target || target->Down; });
+    if (allDown)
+        pendingReset = StartSequence(ResetSequence());
+}
+
+platform::Sequence GroupTargetPoint::ResetSequence() {
+    co_await platform::WaitSeconds{ResetTime};
+    while (IngameManager::Instance() && IngameManager::Instance()->Pause)
+        co_await platform::NextFrame{};
+    StandAll();
+}
+
+void GroupTargetPoint::StandAll() {
+    IngameManager* manager = IngameManager::Instance();
+    if (Score > 0 && manager && manager->UIManager)
+        manager->UIManager->AddScore(lastPos, Score);
+    for (const auto& target : Targets) {
+        if (target)
+            target->SetStand();
+    }
+}
+
+void GroupTargetPoint::ResetTarget() {
+    // A bank that was about to stand up pays no bonus once the game is over.
+    StopSequence(pendingReset);
+    for (const auto& target : Targets) {
+        if (target)
+            target->SetStand();
+    }
+}
