@@ -111,8 +111,6 @@ bool Application::SetUp() {
     engine_.AddSystem(cloud_.get());
     if (!options_.serviceConfig.empty())
         ServiceConfig::SetOverridePath(options_.serviceConfig);
-    cloud_ = std::make_unique<platform::CloudSave>();
-    engine_.AddSystem(cloud_.get());
     PelorinScene::SkipAuthForThisRun(options_.offline);
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
@@ -130,7 +128,7 @@ bool Application::SetUp() {
         platform::AudioSettings{.openDevice = !options_.headless});
     engine_.AddSystem(audio_.get());
     platform::SoundSynth::AddAllTo(audio_->clips());
-    if (render_)
+    if (render_ && !options_.headless)
         engine_.AddSystem(render_.get());
     RegisterAllComponents();
     return true;
@@ -159,8 +157,21 @@ bool Application::OpenDisplay() {
 }
 
 void Application::RunHeadless() {
-    while (!Finished())
+    // A picture costs far more than the game on a software rasteriser: draw only the last frame.
+    while (!Finished()) {
+        if (render_ && LastFrameAhead() && !engine_.GetSystem<platform::RenderSystem>()) {
+            engine_.AddSystem(render_.get());
+        }
         engine_.Frame(kHeadlessFrame);
+    }
+}
+
+bool Application::LastFrameAhead() const {
+    const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
+    const double next = clock.time + kHeadlessFrame + 1e-9;
+    if (options_.frames && clock.frameCount + 1 >= *options_.frames) return true;
+    if (options_.seconds && next >= *options_.seconds) return true;
+    return !options_.frames && !options_.seconds && next >= kHeadlessLimitSeconds;
 }
 
 void Application::RunWindowed() {

@@ -6,7 +6,6 @@
 #include "app/AutoPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/cloud/CloudSave.h"
-#include "platform/cloud/CloudSave.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/net/HttpPollSystem.h"
@@ -28,6 +27,7 @@ private:
     void RunHeadless();
     void RunWindowed();
     bool Finished() const;
+    bool LastFrameAhead() const;
     void PrintStats(double wallSeconds) const;
 
     AppOptions options_;
@@ -36,7 +36,6 @@ private:
     std::unique_ptr<platform::InputSystem> input_;
     std::unique_ptr<platform::UiSystem> ui_;
     std::unique_ptr<platform::HttpPollSystem> http_;
-    std::unique_ptr<platform::CloudSave> cloud_;
     std::unique_ptr<platform::CloudSave> cloud_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<platform::AudioSystem> audio_;

@@ -48,8 +48,10 @@ void AutoPlayer::Observe(IngameManager& manager, double now) {
     const STATE state = manager.StateCtrl->CurrState();
     if (state == lastState_)
         return;
+    // In the mini game the clock, not a lost ball, ends the game.
     const bool lostBall =
-        state == STATE::CONTINUE_WAIT || (state == STATE::GAME_OVER && lastState_ == STATE::PLAY);
+        state == STATE::CONTINUE_WAIT ||
+        (state == STATE::GAME_OVER && lastState_ == STATE::PLAY && !manager.MinigameMode);
     if (lostBall)
         ++stats_.ballsLost;
     if (state == STATE::GAME_OVER && lastState_ == STATE::PLAY) {

@@ -85,9 +85,8 @@ void CatLook::LookAt(const Vector3& p) {
     if (Head) {
         const float turn = std::clamp(angle, HeadAngleLimitMin, HeadAngleLimitMax);
         const Vector3 here = transform().position();
-        const float tilt =
-            std::clamp(glm::degrees(std::atan2(p.y - here.y, p.z - here.z)), HeadUpdownLimitMin,
-                       HeadUpdownLimitmax);
+        const float tilt = std::clamp(glm::degrees(std::atan2(p.y - here.y, p.z - here.z)),
+                                      HeadUpdownLimitMin, HeadUpdownLimitmax);
         Head->transform().SetLocalEulerAngles(
             {Signed(originHeadAngle.x) + tilt, originHeadAngle.y, originHeadAngle.z + turn});
     }

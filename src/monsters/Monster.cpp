@@ -2,6 +2,7 @@
 
 #include "game/IngameManager.h"
 #include "monsters/GroupMonster.h"
+#include "monsters/MonsterStats.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -27,6 +28,7 @@ void Monster::Init() {
 
 void Monster::Gen() {
     gameObject().SetActive(true);
+    MonsterStats::CountSpawn();
     spawnRoutine = StartSequence(Generate());
 }
 
@@ -65,6 +67,7 @@ void Monster::HitAnimationDone() {
 
 void Monster::Hit() {
     Restart(HitEffect);
+    MonsterStats::CountHit();
     curHp -= 1;
     if (curHp > 0) {
         hitRoutine = StartSequence(HitAnimation());
@@ -73,6 +76,7 @@ void Monster::Hit() {
     StopRoutines();
     curHp = 0;
     IsDie = true;
+    MonsterStats::CountKill();
     AddScore();
     Vanish();
 }
@@ -99,7 +103,8 @@ void Monster::Vanish() {
 }
 
 void Monster::StopRoutines() {
-    for (const platform::Sequence* routine : {&spawnRoutine, &spawnEffectRoutine, &moveRoutine, &hitRoutine}) {
+    for (const platform::Sequence* routine :
+         {&spawnRoutine, &spawnEffectRoutine, &moveRoutine, &hitRoutine}) {
         if (routine->Valid())
             StopSequence(*routine);
     }

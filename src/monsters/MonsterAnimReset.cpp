@@ -4,8 +4,8 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 
-void MonsterAnimReset::OnStateExit(platform::Animator& animator,
-                                   const platform::AnimatorStateInfo&, int) {
+void MonsterAnimReset::OnStateExit(platform::Animator& animator, const platform::AnimatorStateInfo&,
+                                   int) {
     state = animator.GetInteger("State");
     if (!monster)
         monster = animator.gameObject().GetComponent<Monster>();

@@ -98,6 +98,7 @@ void Slot::SetStripY(float y) {
 }
 
 void Slot::ApplyOutcome(int outcome) {
+    platform::Log::Info("Slot::ApplyOutcome() - picture {} gives reward {}", target, outcome);
     IngameManager* manager = IngameManager::Instance();
     BallControl* balls = manager ? manager->BallCtrl.get() : nullptr;
     switch (outcome) {

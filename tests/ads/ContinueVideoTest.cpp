@@ -31,6 +31,8 @@ protected:
         popup = panel->AddComponent<UIZubekaADFail>();
         popup->txtNotice = engine->CreateObject("Notice", panel)->AddComponent<platform::Text>();
         popup->txtEnglish = {"Video failed.{0}Try later.", "OK"};
+        popup->txtJapanese = {"再生できません。{0}後でお試しください。", "とじる"};
+        popup->txtOK = engine->CreateObject("OK", panel)->AddComponent<platform::Text>();
         ui->ZADFailPopup = popup;
         Wake();
         Seconds(0.5f);  // the first video has loaded
@@ -102,6 +104,16 @@ TEST_F(ContinueVideoFailure, ShowsTheNoticeThenTheGameOverScreenWithoutTheContin
     EXPECT_TRUE(Shown(gameOverPanel));
     EXPECT_FALSE(Shown(continueBtn));
     EXPECT_EQ(ui->Score(), 2500);
+}
+
+TEST_F(ContinueVideoFailure, NoticeSpeaksJapaneseOnAJapaneseDevice) {
+    platform::Device::SetLanguageOverride(platform::SystemLanguage::Japanese);
+    LoseTheGame(10);
+    ui->OnContinueVideoClick();
+    Frames(2);
+    ASSERT_TRUE(popup->IsOpen());
+    EXPECT_EQ(popup->txtNotice->text, "再生できません。\n後でお試しください。");
+    EXPECT_EQ(popup->txtOK->text, "とじる");
 }
 
 TEST_F(ContinueVideoFailure, NoticeClosesOnceEvenIfPressedTwice) {

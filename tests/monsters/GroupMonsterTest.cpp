@@ -20,8 +20,8 @@ protected:
             pumpkins.push_back(MakePumpkin("Pumpkin" + std::to_string(i)));
         for (int i = 0; i < 3; ++i) {
             const float x = -10.0f + 10.0f * static_cast<float>(i);
-            routes.push_back(MakeRoute("Route" + std::to_string(i),
-                                       {{x, 0, 40}, {x, 0, 50}, {x + 4, 0, 60}}));
+            routes.push_back(
+                MakeRoute("Route" + std::to_string(i), {{x, 0, 40}, {x, 0, 50}, {x + 4, 0, 60}}));
         }
         group = MakeGroup({catA, catB}, pumpkins, routes);
     }

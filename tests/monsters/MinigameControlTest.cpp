@@ -22,8 +22,8 @@ using platform::Vector3;
 
 namespace {
 
-const std::vector<Vector3> kFirstRoute{{-10.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 50.0f},
-                                       {10.0f, 0.0f, 60.0f}};
+const std::vector<Vector3> kFirstRoute{
+    {-10.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 50.0f}, {10.0f, 0.0f, 60.0f}};
 const std::vector<Vector3> kSecondRoute{{20.0f, 0.0f, 80.0f}, {20.0f, 0.0f, 70.0f}};
 const Vector3 kSpawnPoint{0.0f, 1.0f, 26.0f};
 
@@ -134,9 +134,8 @@ TEST(MinigameTimeFormat, WholeMinutesAndSecondsOfAtLeastTwoDigits) {
         float seconds;
         const char* shown;
     } cases[] = {
-        {89.99f, "01 : 29"}, {60.0f, "01 : 00"},  {59.99f, "00 : 59"},
-        {5.5f, "00 : 05"},   {0.01f, "00 : 00"},  {600.0f, "10 : 00"},
-        {125.0f, "02 : 05"}, {6000.0f, "100 : 00"},
+        {89.99f, "01 : 29"}, {60.0f, "01 : 00"},  {59.99f, "00 : 59"}, {5.5f, "00 : 05"},
+        {0.01f, "00 : 00"},  {600.0f, "10 : 00"}, {125.0f, "02 : 05"}, {6000.0f, "100 : 00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MinigameControl::FormatTime(c.seconds), c.shown) << c.seconds;

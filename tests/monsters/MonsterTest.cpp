@@ -2,6 +2,7 @@
 
 #include "MonsterFixture.h"
 #include "monsters/MonsterAnimReset.h"
+#include "monsters/MonsterStats.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
@@ -57,6 +58,7 @@ TEST_F(MonsterTest, PauseBeforeTheSpawnEffectKeepsTheMonsterHidden) {
 }
 
 TEST_F(MonsterTest, ThreeHitsWithMaxHpThreeScoreOnce) {
+    const MonsterStats::Counts counted = MonsterStats::Get();
     pumpkin->Gen();
     Seconds(1.1f);
     const int before = Score();
@@ -76,6 +78,9 @@ TEST_F(MonsterTest, ThreeHitsWithMaxHpThreeScoreOnce) {
     EXPECT_TRUE(pumpkin->IsDie);
     EXPECT_EQ(pumpkin->CurHp(), 0);
     EXPECT_EQ(Score(), before + 500);
+    EXPECT_EQ(MonsterStats::Get().spawned - counted.spawned, 1);
+    EXPECT_EQ(MonsterStats::Get().hit - counted.hit, 3);
+    EXPECT_EQ(MonsterStats::Get().killed - counted.killed, 1);
     EXPECT_FALSE(Visible(*pumpkin));
     EXPECT_FALSE(Hittable(*pumpkin));
     EXPECT_FALSE(pumpkin->Anim()->enabled());

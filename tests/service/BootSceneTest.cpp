@@ -26,10 +26,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/webview/WebViewObject.h"
 #include "service/CloudOnceManager.h"
+#include "service/PelorinNetClient.h"
 #include "service/PelorinScene.h"
 #include "service/PelorinSettings.h"
 #include "service/ServiceConfig.h"
+#include "service/WebView.h"
 #include "service/ZubekaPointManager.h"
 
 using State = PelorinScene::State;
@@ -82,6 +85,19 @@ private:
             cloud_.BeginFrame();
     }
     platform::CloudSave cloud_;
+};
+
+// A web view that only notes the pages it is asked to load.
+class NotingWebView : public platform::WebViewBackend {
+public:
+    explicit NotingWebView(std::vector<std::string>& loads) : loads_(loads) {}
+    void SetMargins(int, int, int, int) override {}
+    void SetVisibility(bool) override {}
+    void LoadURL(const std::string& url) override { loads_.push_back(url); }
+    void EvaluateJS(const std::string&) override {}
+
+private:
+    std::vector<std::string>& loads_;
 };
 
 // One start of the app in the "Boot" scene, headless, with the systems the program adds.
@@ -193,6 +209,7 @@ protected:
     }
     void TearDown() override {
         run.reset();
+        platform::WebViewObject::SetBackendFactory({});
         ServiceConfig::SetOverridePath("");
         PelorinScene::SkipAuthForThisRun(false);
         platform::Device::SetLanguageOverride(std::nullopt);
@@ -371,6 +388,44 @@ TEST_F(BootSceneTest, ServerFailuresEndOnTheServerFailureTextThenPlayOffline) {
         EXPECT_EQ(boot.ProgressText(), ServerFailure(*boot.scene, Type::GetAccountInfoError));
         PlayOfflineToGame();
     }
+}
+
+TEST_F(BootSceneTest, MarketSignInOpensTheOneTimeAddressAndItsCloseButtonReadsTheAccount) {
+    RunningPointsd server;
+    UseServer(server);
+    {
+        BootRun& first = StartRun();
+        ASSERT_TRUE(first.AgreeWhenAsked());
+        ASSERT_TRUE(first.RunUntilState(State::GoNextScene));
+    }
+    const std::string id = PelorinSettings::Instance()->GetUserID();
+    std::vector<std::string> loads;
+    platform::WebViewObject::SetBackendFactory(
+        [&](platform::WebViewPost,
+            const std::string&) -> std::unique_ptr<platform::WebViewBackend> {
+            return std::make_unique<NotingWebView>(loads);
+        });
+    cloudSettings.signIn = false;
+    BootRun& boot = StartRun();
+    ASSERT_TRUE(boot.RunUntilState(State::Error));
+    PelorinNetClient::Instance()->SetClientAPIKey(id);
+
+    boot.scene->SetState(State::GetOneTimeToken);
+    EXPECT_EQ(boot.ProgressText(), "Getting Ott");
+    ASSERT_TRUE(boot.RunUntilState(State::MarketWebView));
+    EXPECT_EQ(boot.progress.back(), "Open Webview");
+    EXPECT_TRUE(boot.Shown("/BootCanvas/WebViewPanel"));
+    EXPECT_FALSE(boot.Shown("/BootCanvas/ProgressPanel"));
+    ASSERT_TRUE(boot.RunUntil([&] { return !loads.empty(); }));
+    EXPECT_EQ(loads.front().rfind(server.Url("/"), 0), 0u) << loads.front();
+
+    boot.Press("/BootCanvas/WebViewPanel/Close");
+    boot.Press("/BootCanvas/WebViewPanel/Close");
+    EXPECT_EQ(std::count(boot.states.begin(), boot.states.end(), State::GetAccountInfo), 1);
+    EXPECT_FALSE(boot.Shown("/BootCanvas/WebViewPanel"));
+    EXPECT_FALSE(boot.scene->webView->IsOpen());
+    ASSERT_TRUE(boot.RunUntilScene("Ingame"));
+    EXPECT_FALSE(PelorinSettings::Instance()->IsSkipPelorinMarket());
 }
 
 TEST_F(BootSceneTest, OlderServerPublicVersionSkipsTheMarketWithoutAnErrorScreen) {

@@ -1,6 +1,7 @@
-// Draws the in-game interface's pictures: the English and Japanese title banners, rounded panel
-// and button shapes, the life icon and the option icons. Shapes are signed-distance fields with
-// a one-pixel soft edge; white shapes are tinted by the UI image colour in the scene.
+// Draws the in-game interface's pictures: the English and Japanese title banners and mini game
+// logos, rounded panel and button shapes, the life icon and the option icons. Shapes are
+// signed-distance fields with a one-pixel soft edge; white shapes are tinted by the UI image colour
+// in the scene.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -258,6 +259,33 @@ Canvas Title(const std::string& line1, const std::string& line2, const std::stri
     return c;
 }
 
+// The mini game's logo on its ready screen: the mode's name on a teal badge with a clock face.
+Canvas MiniLogo(const std::string& name, const std::string& font) {
+    Canvas c(620, 200);
+    c.Fill([](float x, float y) { return RoundedBox(x, y, 310, 100, 300, 90, 90); },
+           [](float, float y) {
+               return Mix(Solid(0.05f, 0.55f, 0.55f, 0.95f), Solid(0.02f, 0.2f, 0.25f, 0.95f),
+                          (y - 10) / 180.0f);
+           });
+    c.Fill(
+        [](float x, float y) { return std::abs(RoundedBox(x, y, 310, 100, 300, 90, 90)) - 5.0f; },
+        [](float, float) { return Solid(1.0f, 0.85f, 0.3f); });
+    c.Fill([](float x, float y) { return std::abs(Circle(x, y, 100, 100, 55)) - 7.0f; },
+           [](float, float) { return Solid(1.0f, 0.95f, 0.8f); });
+    c.Fill([](float x, float y) { return Segment(x, y, 100, 100, 100, 62, 6); },
+           [](float, float) { return Solid(1.0f, 0.95f, 0.8f); });
+    c.Fill([](float x, float y) { return Segment(x, y, 100, 100, 128, 112, 6); },
+           [](float, float) { return Solid(1.0f, 0.95f, 0.8f); });
+    platform::TextStyle style;
+    style.font = font;
+    style.outlineWidth = 6;
+    style.outlineColor = {0.0f, 0.15f, 0.18f, 1.0f};
+    style.pixelSize = 76;
+    style.color = {1.0f, 0.9f, 0.45f, 1.0f};
+    c.Stamp(*platform::TextRasterizer::Render(style, name), 385, 100);
+    return c;
+}
+
 // The maker's logo for the logo scene: white, so the scene's fade tints it from white to black.
 Canvas Logo() {
     Canvas c(800, 400);
@@ -292,6 +320,8 @@ int main(int argc, char** argv) {
         {"vibe_on.png", VibrationIcon(true)},
         {"vibe_off.png", VibrationIcon(false)},
         {"logo.png", Logo()},
+        {"minigame_en.png", MiniLogo("MINI GAME", "EngFont")},
+        {"minigame_ja.png", MiniLogo("ミニゲーム", "JpFont")},
     };
     int failures = 0;
     for (const auto& [name, picture] : pictures) {

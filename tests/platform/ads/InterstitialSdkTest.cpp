@@ -6,6 +6,7 @@
 #include "AdsSdkFixture.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/ads/SdkMessages.h"
+#include "platform/core/Time.h"
 #include "platform/ui/UiInput.h"
 
 namespace platform {
@@ -92,8 +93,11 @@ TEST_F(InterstitialSdkTest, ShownAdvertBlocksTheTableAndReportsItsCloseOnce) {
     f.engine.Frame(testing::kFrame);
     EXPECT_TRUE(f.sdk.IsShowing());
 
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stands still behind the advert";
+
     f.PressClose();
     f.Run(0.5f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(f.sdk.IsShowing());
     EXPECT_EQ(log->got, (std::vector<std::string>{"ReceiveAd:house advert", "Close:closed"}));
     EXPECT_FALSE(f.sdk.IsLoaded()) << "a shown advert is used up";
