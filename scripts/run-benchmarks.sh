@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of the release build, one after the other, on one core.
+# Runs the benchmark programs of the release build, one after the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for bench in build/release/bench/*_bench; do
-    [ -x "$bench" ] || continue
-    echo "== $(basename "$bench")"
-    taskset -c 0 "$bench" --benchmark_min_time=0.2 "$@" || exit 1
-done
+bench=build/release/bench
+run() {
+    echo "== $1"
+    shift
+    "$@"
+}
+run core taskset -c 0 "$bench/core_bench"
+run physics taskset -c 0 "$bench/physics_bench"
+run audio taskset -c 0 "$bench/platform/audio/audio_bench"
+run render "$bench/render_bench"
+run pointsd "$bench/pointsd_load" --server-cpus 0,1
