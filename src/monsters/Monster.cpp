@@ -5,6 +5,7 @@
 #include "monsters/MonsterStats.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
@@ -29,6 +30,7 @@ void Monster::Init() {
 void Monster::Gen() {
     gameObject().SetActive(true);
     MonsterStats::CountSpawn();
+    platform::Log::Info("Monster::Gen() - {} appears", gameObject().name);
     spawnRoutine = StartSequence(Generate());
 }
 
@@ -77,6 +79,7 @@ void Monster::Hit() {
     curHp = 0;
     IsDie = true;
     MonsterStats::CountKill();
+    platform::Log::Info("Monster::Hit() - {} destroyed", gameObject().name);
     AddScore();
     Vanish();
 }

@@ -10,6 +10,7 @@
 #include "monsters/MiniboardGoal.h"
 #include "monsters/RegisterMonsterComponents.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
@@ -35,6 +36,7 @@ protected:
         camera->transform().SetPosition(Vector3(0.0f, 150.0f, -45.0f));
         camera->AddComponent<platform::Camera>();
         manager->CamCtrl = camera->AddComponent<CameraContorl>();
+        manager->CamCtrl->StartPosition = camera->transform().position();
 
         platform::GameObject* object = engine->CreateObject("MiniBoard", root);
         object->transform().SetPosition(Vector3(0.0f, 110.0f, -20.0f));
@@ -58,6 +60,9 @@ protected:
         }
         Create();
         Frames(1);
+    }
+
+    void Play() {
         StartGame();
         state->ChangeState(STATE::PLAY);
         Frames(2);
@@ -88,6 +93,7 @@ TEST_F(MiniBoardTest, ItsBallIsACopyOfAnExtraBallUnderTheHiddenBoard) {
     EXPECT_FALSE(small->activeSelf());
     EXPECT_EQ(mini->boardBall->gameObject().name.rfind("ExBall", 0), 0u);
     // Not in play: the ball control does not list it.
+    Play();
     EXPECT_EQ(BallCount(), 1u);
     EXPECT_EQ(mini->camOffset, Vector3(0.0f, 40.0f, -25.0f));
 }
@@ -117,12 +123,12 @@ TEST_F(MiniBoardTest, FewerGoalsGetOnlyTheFirstPrizes) {
 }
 
 TEST_F(MiniBoardTest, OnlyInPlayTheShowPausesTheGameAndDropsTheBall) {
-    state->ChangeState(STATE::CONTINUE_WAIT);
+    // On the ready screen (paused already) nothing is dealt or shown.
     mini->ShowMiniBoard();
     EXPECT_FALSE(small->activeSelf());
-    EXPECT_FALSE(manager->Pause);
-    state->ChangeState(STATE::PLAY);
-    Frames(1);
+    EXPECT_EQ(mini->Goals[0]->score, 0);
+    EXPECT_TRUE(mini->goalID.empty());
+    Play();
     ListedBall(0)->Rig->SetVelocity(Vector3(3.0f, 0.0f, 20.0f));
     mini->ShowMiniBoard();
     EXPECT_TRUE(small->activeSelf());
@@ -151,6 +157,7 @@ class PrizeCases : public MiniBoardTest, public ::testing::WithParamInterface<Pr
 
 TEST_P(PrizeCases, OnlyTheFirstGoalPaysAndTheGameResumesAfterTheCount) {
     const PrizeCase& c = GetParam();
+    Play();
     mini->ShowMiniBoard();
     const int score = Score();
     const int lives = ui->Life;
@@ -185,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(MiniBoard, PrizeCases,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MiniBoardTest, ANothingPrizeStillShowsItsPopup) {
+    Play();
     mini->ShowMiniBoard();
     Enter(GoalWith(0));
     Seconds(mini->BallWaitTime + 0.05f);

@@ -3,18 +3,15 @@
 #include <filesystem>
 #include <string>
 
-#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
+#include "app/ComponentCatalog.h"
 #include "game/DataManager.h"
-#include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
 #include "game/Util.h"
 #include "monsters/CatMonster.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
-#include "monsters/RegisterMonsterComponents.h"
-#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
@@ -24,19 +21,12 @@
 #include "platform/device/Device.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RegisterRenderComponents.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/BallControl.h"
-#include "playfield/RegisterPlayfieldComponents.h"
-#include "service/ServiceComponents.h"
 #include "ui/IngameUIManager.h"
-#include "ui/UiGameComponents.h"
 
 using platform::Vector2;
 using STATE = IngameState::STATE;
@@ -58,16 +48,7 @@ protected:
         platform::Random::InitState(5);
         platform::Screen::SetSize(540, 960);
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
-        RegisterAdsComponents();
-        RegisterGameComponents();
-        RegisterPlayfieldComponents();
-        RegisterMonsterComponents();
-        platform::RegisterAnimComponents();
-        RegisterUiGameComponents();
-        RegisterServiceComponents();
-        platform::RegisterPhysicsComponents();
-        platform::RegisterRenderComponents();
-        platform::RegisterUiComponents();
+        RegisterAllComponents();
         engine.AddSystem(&input);
         engine.AddSystem(&ui);
         physics.Install(engine);

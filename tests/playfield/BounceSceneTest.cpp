@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
 #include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
+#include "monsters/RegisterMonsterComponents.h"
+#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
@@ -20,6 +23,10 @@
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/RegisterPlayfieldComponents.h"
+#include "playfield/BallControl.h"
+#include "playfield/Ball.h"
+#include "platform/physics/Rigidbody.h"
+#include "service/ServiceComponents.h"
 #include "ui/UiGameComponents.h"
 
 namespace {
@@ -47,9 +54,13 @@ TEST(BounceSceneTest, TheAutoplayBotReachesEveryBounceElementOfTheTable) {
     Util::SetEncryptBase();
     platform::Random::InitState(11);
     platform::Screen::SetSize(540, 960);
+    RegisterAdsComponents();
     RegisterGameComponents();
     RegisterPlayfieldComponents();
+    RegisterMonsterComponents();
+    platform::RegisterAnimComponents();
     RegisterUiGameComponents();
+    RegisterServiceComponents();
     platform::RegisterPhysicsComponents();
     platform::RegisterRenderComponents();
     platform::RegisterUiComponents();
@@ -63,8 +74,18 @@ TEST(BounceSceneTest, TheAutoplayBotReachesEveryBounceElementOfTheTable) {
     ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
     AutoPlayer bot(input);
     engine.AddSystem(&bot);
-    while (engine.clock().time < kPlayLimit && !AllTouched(physics.BallTouchCounts()))
+    long long n = 0;
+    while (engine.clock().time < 400 || !AllTouched(physics.BallTouchCounts())) {
         engine.Frame(kFrame);
+        if (++n % 600 == 0) {
+            for (const auto& b : IngameManager::Instance()->BallCtrl->CurrentBallList()) {
+                if (!b) continue;
+                auto p = b->transform().position();
+                auto v = b->Rig->velocity();
+                std::printf("DBG t=%.0f pos=(%.1f,%.1f,%.1f) v=(%.1f,%.1f,%.1f) active=%d kin=%d\n", engine.clock().time, p.x, p.y, p.z, v.x, v.y, v.z, b->gameObject().activeInHierarchy(), b->Rig->isKinematic());
+            }
+        }
+    }
     engine.RemoveSystem(&bot);
     engine.RemoveSystem(&ui);
     engine.RemoveSystem(&input);

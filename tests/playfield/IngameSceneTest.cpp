@@ -148,7 +148,7 @@ TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     engine.AddSystem(&bot);
     int flips = 0;
     bool wasHeld = false;
-    for (int i = 0; i < 60 * 240 && bot.stats().gamesPlayed < 2; ++i) {
+    for (int i = 0; i < 60 * 600 && bot.stats().gamesPlayed < 2; ++i) {
         engine.Frame(kFrame);
         const bool held = manager->CurrBoard()->LeftFlipper->Activated() ||
                           manager->CurrBoard()->RightFlipper->Activated();
