@@ -8,6 +8,7 @@
 
 #include "app/ComponentCatalog.h"
 #include "game/Util.h"
+#include "monsters/MonsterStats.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -211,6 +212,7 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("scene: %s\n", engine_.ActiveSceneName().c_str());
     if (autoPlayer_)
         autoPlayer_->PrintStats(stdout);
+    MonsterStats::Print(stdout);
     for (const auto& [type, count] : physics_->BallTouchCounts()) {
         std::printf("ball_touches_%s: %lld\n", type.c_str(), count);
     }
