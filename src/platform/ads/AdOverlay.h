@@ -14,8 +14,6 @@ class Text;
 // full-screen backdrop that catches every touch (so the flippers ignore them), the house advert
 // picture in a window or filling the screen, and a close button. A video overlay also counts
 // down its length in real time and then reports that it was watched to the end.
-// While it is up the game's time stands still (time scale 0), as a phone app is paused behind
-// a full-screen advert; the overlay itself runs on real time.
 // The overlay outlives scene loads; the SDK that opened it polls it and closes it.
 class AdOverlay : public Component {
 public:
@@ -30,7 +28,6 @@ public:
     void Close();
 
     void Update() override;
-    void OnDestroy() override;
 
     // The player pressed the close button.
     bool closeRequested() const { return closeRequested_; }
@@ -43,11 +40,6 @@ public:
 private:
     void Build(Kind kind, bool fullScreen);
     void ShowRemaining();
-
-    // Overlays may overlap (an interstitial arriving during a video): the first one to open
-    // stops the game's time, the last one to go gives the time scale back.
-    static inline int openCount_ = 0;
-    static inline float gameTimeScale_ = 1.0f;
 
     Kind kind_ = Kind::Interstitial;
     float remaining_ = 0.0f;

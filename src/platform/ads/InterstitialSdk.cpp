@@ -85,12 +85,17 @@ void InterstitialSdk::ShowInterstitial() {
                      showing_ ? "already showing" : "not initialised");
         return;
     }
-    if (state_ == LoadState::Loaded) {
-        Open();
-        return;
+    switch (state_) {
+        case LoadState::Loaded:
+            Open();
+            break;
+        case LoadState::Loading:
+            showPending_ = true;
+            break;
+        case LoadState::None:
+            Log::Warning("InterstitialSdk::ShowInterstitial() - no advert loaded, ignored");
+            break;
     }
-    showPending_ = true;
-    Log::Info("InterstitialSdk::ShowInterstitial() - shown when the next advert arrives");
 }
 
 void InterstitialSdk::Open() {

@@ -49,8 +49,8 @@ public:
     bool CanCallInterstitial() const;
     // Ignored unless the SDK can be called and no advert is loaded or loading.
     void LoadInterstitial();
-    // Shows the loaded advert; asked before one has arrived, shows the next one that does
-    // (a failed load drops the request).
+    // Shows the loaded advert; asked while one is loading, shows it when it arrives (a failed
+    // load drops the request); with nothing loaded or loading, does nothing.
     void ShowInterstitial();
     // Releases the session: nothing is loaded, shown or reported afterwards.
     void FinishInterstitial();

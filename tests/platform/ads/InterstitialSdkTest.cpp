@@ -6,7 +6,6 @@
 #include "AdsSdkFixture.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/ads/SdkMessages.h"
-#include "platform/core/Time.h"
 #include "platform/ui/UiInput.h"
 
 namespace platform {
@@ -93,11 +92,8 @@ TEST_F(InterstitialSdkTest, ShownAdvertBlocksTheTableAndReportsItsCloseOnce) {
     f.engine.Frame(testing::kFrame);
     EXPECT_TRUE(f.sdk.IsShowing());
 
-    EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stands still behind the advert";
-
     f.PressClose();
     f.Run(0.5f);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(f.sdk.IsShowing());
     EXPECT_EQ(log->got, (std::vector<std::string>{"ReceiveAd:house advert", "Close:closed"}));
     EXPECT_FALSE(f.sdk.IsLoaded()) << "a shown advert is used up";
@@ -126,14 +122,14 @@ TEST_F(InterstitialSdkTest, ShowWhileLoadingOpensWhenTheAdvertArrives) {
     EXPECT_TRUE(f.sdk.IsShowing());
 }
 
-TEST_F(InterstitialSdkTest, ShowBeforeAnyLoadOpensWithTheNextAdvert) {
+TEST_F(InterstitialSdkTest, ShowWithNothingLoadedOrLoadingDoesNothing) {
     f.sdk.InitInterstitial();
     f.sdk.ShowInterstitial();
     f.Run(0.6f);
-    EXPECT_FALSE(f.sdk.IsShowing());
     f.sdk.LoadInterstitial();
     f.Run(0.3f);
-    EXPECT_TRUE(f.sdk.IsShowing());
+    EXPECT_TRUE(f.sdk.IsLoaded());
+    EXPECT_FALSE(f.sdk.IsShowing()) << "the early request is not kept";
 }
 
 TEST_F(InterstitialSdkTest, ShowBeforeInitialisationIsIgnored) {
