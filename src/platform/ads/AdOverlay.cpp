@@ -91,9 +91,6 @@ AdOverlay* AdOverlay::Open(Kind kind, bool fullScreen, float videoSeconds) {
     overlay->remaining_ = kind == Kind::RewardedVideo ? videoSeconds : 0.0f;
     overlay->Build(kind, fullScreen);
     overlay->ShowRemaining();
-    if (openCount_++ == 0)
-        gameTimeScale_ = Time::timeScale();
-    Time::SetTimeScale(0.0f);
     return overlay;
 }
 
@@ -133,11 +130,6 @@ void AdOverlay::Build(Kind kind, bool fullScreen) {
 
 void AdOverlay::Close() {
     Engine::Current().Destroy(&gameObject());
-}
-
-void AdOverlay::OnDestroy() {
-    if (--openCount_ == 0)
-        Time::SetTimeScale(gameTimeScale_);
 }
 
 void AdOverlay::Update() {

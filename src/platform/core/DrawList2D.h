@@ -10,8 +10,8 @@ namespace platform {
 // One textured or flat quad in screen pixels (origin top-left, y down), drawn after the 3D
 // scene in list order. UI canvases fill it every frame; the renderer draws it.
 struct Quad2D {
-    Vector2 min;  // top-left corner, pixels
-    Vector2 max;  // bottom-right corner, pixels
+    Vector2 min{0.0f};  // top-left corner, pixels
+    Vector2 max{0.0f};  // bottom-right corner, pixels
     Color color{1.0f};
     ImagePtr image;                // null: a flat colour
     Vector2 uvMin{0.0f};           // texture coordinates of min
