@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -25,6 +26,10 @@
 namespace {
 
 using platform::Log;
+
+// Set by SIGINT/SIGTERM so a headless run (which has no window events) stops cleanly too.
+volatile std::sig_atomic_t gStopRequested = 0;
+void RequestStop(int) { gStopRequested = 1; }
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr double kHeadlessLimitSeconds = 600.0;
@@ -81,6 +86,8 @@ int Application::Run() {
 
 bool Application::SetUp() {
     Log::SetLevel(Log::ParseLevel(options_.logLevel, Log::Level::Info));
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
     if (!options_.dataDir.empty())
         platform::Paths::SetData(options_.dataDir);
     platform::Paths::SetAssets(options_.assetsDir.empty() ? DefaultAssets() : options_.assetsDir);
@@ -110,6 +117,7 @@ bool Application::SetUp() {
     engine_.AddSystem(http_.get());
     cloud_ = std::make_unique<platform::CloudSave>();
     engine_.AddSystem(cloud_.get());
+    AddAdvertServices();
     if (!options_.serviceConfig.empty())
         ServiceConfig::SetOverridePath(options_.serviceConfig);
     PelorinScene::SkipAuthForThisRun(options_.offline);
@@ -157,6 +165,16 @@ bool Application::OpenDisplay() {
     return true;
 }
 
+void Application::AddAdvertServices() {
+    const platform::AdsConfig ads = platform::AdsConfig::LoadProject();
+    interstitials_ = std::make_unique<platform::InterstitialSdk>(ads.interstitial, ads.seed);
+    rewardedVideos_ = std::make_unique<platform::RewardedVideoSdk>(ads.rewardedVideo, ads.seed);
+    analytics_ = std::make_unique<platform::AnalyticsSdk>(ads.analytics);
+    engine_.AddSystem(interstitials_.get());
+    engine_.AddSystem(rewardedVideos_.get());
+    engine_.AddSystem(analytics_.get());
+}
+
 void Application::RunHeadless() {
     // A picture costs far more than the game on a software rasteriser: draw only the last frame.
     while (!Finished()) {
@@ -189,7 +207,7 @@ void Application::RunWindowed() {
 
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
-    if (engine_.QuitRequested())
+    if (engine_.QuitRequested() || gStopRequested)
         return true;
     if (options_.frames && clock.frameCount >= *options_.frames)
         return true;

@@ -5,6 +5,9 @@
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/ads/AnalyticsSdk.h"
+#include "platform/ads/InterstitialSdk.h"
+#include "platform/ads/RewardedVideoSdk.h"
 #include "platform/cloud/CloudSave.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -23,6 +26,7 @@ public:
 
 private:
     bool SetUp();
+    void AddAdvertServices();
     bool OpenDisplay();
     void RunHeadless();
     void RunWindowed();
@@ -37,6 +41,9 @@ private:
     std::unique_ptr<platform::UiSystem> ui_;
     std::unique_ptr<platform::HttpPollSystem> http_;
     std::unique_ptr<platform::CloudSave> cloud_;
+    std::unique_ptr<platform::InterstitialSdk> interstitials_;
+    std::unique_ptr<platform::RewardedVideoSdk> rewardedVideos_;
+    std::unique_ptr<platform::AnalyticsSdk> analytics_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;

@@ -23,9 +23,6 @@
 #include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/RegisterPlayfieldComponents.h"
-#include "playfield/BallControl.h"
-#include "playfield/Ball.h"
-#include "platform/physics/Rigidbody.h"
 #include "service/ServiceComponents.h"
 #include "ui/UiGameComponents.h"
 
@@ -74,18 +71,8 @@ TEST(BounceSceneTest, TheAutoplayBotReachesEveryBounceElementOfTheTable) {
     ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
     AutoPlayer bot(input);
     engine.AddSystem(&bot);
-    long long n = 0;
-    while (engine.clock().time < 400 || !AllTouched(physics.BallTouchCounts())) {
+    while (engine.clock().time < kPlayLimit && !AllTouched(physics.BallTouchCounts()))
         engine.Frame(kFrame);
-        if (++n % 600 == 0) {
-            for (const auto& b : IngameManager::Instance()->BallCtrl->CurrentBallList()) {
-                if (!b) continue;
-                auto p = b->transform().position();
-                auto v = b->Rig->velocity();
-                std::printf("DBG t=%.0f pos=(%.1f,%.1f,%.1f) v=(%.1f,%.1f,%.1f) active=%d kin=%d\n", engine.clock().time, p.x, p.y, p.z, v.x, v.y, v.z, b->gameObject().activeInHierarchy(), b->Rig->isKinematic());
-            }
-        }
-    }
     engine.RemoveSystem(&bot);
     engine.RemoveSystem(&ui);
     engine.RemoveSystem(&input);

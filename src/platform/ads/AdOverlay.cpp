@@ -37,6 +37,8 @@ const OverlayTexts& Texts() {
 
 // Canvas-unit layout on the 1080x1920 reference screen.
 constexpr Vector2 kWindowSize{920.0f, 1400.0f};
+// The full reference width at the picture's own proportions.
+constexpr Vector2 kFullScreenSize{1080.0f, 1080.0f * 1400.0f / 920.0f};
 constexpr Vector2 kCloseSize{220.0f, 110.0f};
 constexpr Vector2 kCloseInset{-24.0f, -24.0f};
 constexpr float kLabelBand = 120.0f;
@@ -106,11 +108,8 @@ void AdOverlay::Build(Kind kind, bool fullScreen) {
     shade->color = kBackdrop;
 
     GameObject* window = engine.CreateObject("Window", &gameObject());
-    if (fullScreen) {
-        Stretch(*window);
-    } else {
-        Place(*window, Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), Vector2(0.0f), kWindowSize);
-    }
+    Place(*window, Vector2(0.5f), Vector2(0.5f), Vector2(0.5f), Vector2(0.0f),
+          fullScreen ? kFullScreenSize : kWindowSize);
     window->AddComponent<Image>()->sprite = kPicture;
 
     const OverlayTexts& texts = Texts();
