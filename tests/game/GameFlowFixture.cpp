@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "game/Util.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Paths.h"
@@ -23,7 +25,9 @@ namespace {
 void NameActiveScene(platform::Engine& engine, const std::string& sceneName) {
     namespace fs = std::filesystem;
     const std::string realAssets = platform::Paths::Assets();
-    const fs::path scratch = fs::temp_directory_path() / ("gameflow-scenes-" + sceneName);
+    // One folder per process: tests run side by side must not rewrite each other's file.
+    const fs::path scratch = fs::temp_directory_path() /
+                             ("gameflow-scenes-" + std::to_string(::getpid()) + "-" + sceneName);
     fs::create_directories(scratch / "scenes");
     std::ofstream(scratch / "scenes" / (sceneName + ".json")) << R"({"objects": []})";
     platform::Paths::SetAssets(scratch.string());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InputScriptFileTest, LoadsAFileAndReportsAMissingOrBadOne) {
     const auto dir =
         std::filesystem::temp_directory_path() /
-        ("input-script-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        ("input-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "good.json").string();
     const std::string bad = (dir / "bad.json").string();
