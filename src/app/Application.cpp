@@ -29,7 +29,9 @@ using platform::Log;
 
 // Set by SIGINT/SIGTERM so a headless run (which has no window events) stops cleanly too.
 volatile std::sig_atomic_t gStopRequested = 0;
-void RequestStop(int) { gStopRequested = 1; }
+void RequestStop(int) {
+    gStopRequested = 1;
+}
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr double kHeadlessLimitSeconds = 600.0;
@@ -188,8 +190,10 @@ void Application::RunHeadless() {
 bool Application::LastFrameAhead() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
     const double next = clock.time + kHeadlessFrame + 1e-9;
-    if (options_.frames && clock.frameCount + 1 >= *options_.frames) return true;
-    if (options_.seconds && next >= *options_.seconds) return true;
+    if (options_.frames && clock.frameCount + 1 >= *options_.frames)
+        return true;
+    if (options_.seconds && next >= *options_.seconds)
+        return true;
     return !options_.frames && !options_.seconds && next >= kHeadlessLimitSeconds;
 }
 

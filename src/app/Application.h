@@ -4,10 +4,10 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/ads/AnalyticsSdk.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/ads/RewardedVideoSdk.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/cloud/CloudSave.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"

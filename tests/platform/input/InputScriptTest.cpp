@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputScriptFileTest, LoadsAFileAndReportsAMissingOrBadOne) {
     const auto dir =
-        std::filesystem::temp_directory_path() /
-        ("input-script-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("input-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string good = (dir / "good.json").string();
     const std::string bad = (dir / "bad.json").string();
