@@ -5,17 +5,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
+#include "app/ComponentCatalog.h"
 #include "game/CameraContorl.h"
 #include "game/EffectControl.h"
-#include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
 #include "game/SoundObject.h"
 #include "game/Util.h"
-#include "monsters/RegisterMonsterComponents.h"
-#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -23,20 +20,14 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RegisterRenderComponents.h"
-#include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
-#include "playfield/RegisterPlayfieldComponents.h"
-#include "service/ServiceComponents.h"
-#include "ui/UiGameComponents.h"
 
 using platform::Vector2;
 using platform::Vector3;
@@ -59,16 +50,7 @@ protected:
         Util::SetEncryptBase();
         platform::Random::InitState(11);
         platform::Screen::SetSize(kWidth, kHeight);
-        RegisterAdsComponents();
-        RegisterGameComponents();
-        RegisterPlayfieldComponents();
-        RegisterMonsterComponents();
-        RegisterUiGameComponents();
-        RegisterServiceComponents();
-        platform::RegisterAnimComponents();
-        platform::RegisterPhysicsComponents();
-        platform::RegisterRenderComponents();
-        platform::RegisterUiComponents();
+        RegisterAllComponents();
         for (const char* name :
              {"Ball", "BG", "Bumper", "Coin", "Lobby", "Slingshot", "Spinner", "Target"}) {
             audio.clips().Add(platform::AudioClip(name, 1000, std::vector<float>(4000, 0.2f)));

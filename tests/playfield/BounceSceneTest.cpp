@@ -4,27 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
-#include "game/GameComponents.h"
+#include "app/ComponentCatalog.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
-#include "monsters/RegisterMonsterComponents.h"
-#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RegisterRenderComponents.h"
-#include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
-#include "playfield/RegisterPlayfieldComponents.h"
-#include "service/ServiceComponents.h"
-#include "ui/UiGameComponents.h"
 
 namespace {
 
@@ -51,16 +42,7 @@ TEST(BounceSceneTest, TheAutoplayBotReachesEveryBounceElementOfTheTable) {
     Util::SetEncryptBase();
     platform::Random::InitState(11);
     platform::Screen::SetSize(540, 960);
-    RegisterAdsComponents();
-    RegisterGameComponents();
-    RegisterPlayfieldComponents();
-    RegisterMonsterComponents();
-    platform::RegisterAnimComponents();
-    RegisterUiGameComponents();
-    RegisterServiceComponents();
-    platform::RegisterPhysicsComponents();
-    platform::RegisterRenderComponents();
-    platform::RegisterUiComponents();
+    RegisterAllComponents();
     platform::Engine engine;
     platform::InputSystem input;
     platform::UiSystem ui;

@@ -1,31 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "ads/AdsComponents.h"
 #include "app/AutoPlayer.h"
-#include "game/GameComponents.h"
+#include "app/ComponentCatalog.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
-#include "monsters/RegisterMonsterComponents.h"
-#include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/RegisterPhysicsComponents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "platform/render/RegisterRenderComponents.h"
-#include "platform/ui/UiComponents.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
-#include "playfield/RegisterPlayfieldComponents.h"
-#include "service/ServiceComponents.h"
-#include "ui/UiGameComponents.h"
 
 using platform::Vector2;
 using platform::Vector3;
@@ -43,16 +34,7 @@ protected:
         Util::SetEncryptBase();
         platform::Random::InitState(3);
         platform::Screen::SetSize(540, 960);
-        RegisterAdsComponents();
-        RegisterGameComponents();
-        RegisterPlayfieldComponents();
-        RegisterMonsterComponents();
-        platform::RegisterAnimComponents();
-        RegisterUiGameComponents();
-        RegisterServiceComponents();
-        platform::RegisterPhysicsComponents();
-        platform::RegisterRenderComponents();
-        platform::RegisterUiComponents();
+        RegisterAllComponents();
         engine.AddSystem(&input);
         engine.AddSystem(&ui);
         physics.Install(engine);
