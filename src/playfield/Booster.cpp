@@ -16,14 +16,9 @@ void Booster::VisitFields(platform::FieldVisitor& v) {
 }
 
 void Booster::OnTriggerEnter(platform::Collider& other) {
-    if (!IsBallHit(other.gameObject()))
+    platform::Rigidbody* rig = OneWayEntry(other, DirectionObj.get());
+    if (!rig)
         return;
-    platform::Rigidbody* rig = other.attachedRigidbody();
-    if (!rig || !DirectionObj ||
-        !DirectionAccepts(rig->velocity().z, DirectionObj->transform().forward())) {
-        nowBound = false;
-        return;
-    }
     BoundingNow();
     Bound(*rig);
 }

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "ui/IngameUIManager.h"
@@ -87,6 +88,19 @@ Vector3 BoundActor::RandomBound(Vector3 val) {
 Vector3 BoundActor::Normalized(const Vector3& v) {
     const float length = glm::length(v);
     return length > kMinDirectionLength ? v / length : Vector3(0.0f);
+}
+
+platform::Rigidbody* BoundActor::OneWayEntry(platform::Collider& other,
+                                             const platform::GameObject* direction) {
+    if (!IsBallHit(other.gameObject()))
+        return nullptr;
+    platform::Rigidbody* rig = other.attachedRigidbody();
+    if (!rig || !direction ||
+        !DirectionAccepts(rig->velocity().z, direction->transform().forward())) {
+        nowBound = false;
+        return nullptr;
+    }
+    return rig;
 }
 
 bool BoundActor::DirectionAccepts(float vz, const Vector3& direction) {

@@ -59,6 +59,10 @@ protected:
     // The one-way test of boosters and lane mouths: false when the ball moves along z against
     // the z of `direction`; a ball without z motion or a direction without z passes.
     static bool DirectionAccepts(float vz, const platform::Vector3& direction);
+    // The trigger entry of boosters and lane mouths: the ball's body when a ball enters the way
+    // `direction` faces, else null; a ball coming the wrong way also clears the bound latch.
+    platform::Rigidbody* OneWayEntry(platform::Collider& other,
+                                     const platform::GameObject* direction);
     // The Ball component on a rigid body's object, or null.
     static Ball* BallOf(const platform::Rigidbody& rig);
 

@@ -13,14 +13,9 @@ void SpinnerEntrance::VisitFields(platform::FieldVisitor& v) {
 }
 
 void SpinnerEntrance::OnTriggerEnter(platform::Collider& other) {
-    if (!IsBallHit(other.gameObject()))
+    platform::Rigidbody* rig = OneWayEntry(other, DirectionObj.get());
+    if (!rig)
         return;
-    platform::Rigidbody* rig = other.attachedRigidbody();
-    if (!rig || !DirectionObj ||
-        !DirectionAccepts(rig->velocity().z, DirectionObj->transform().forward())) {
-        nowBound = false;
-        return;
-    }
     BoundingNow();
     Bound(*rig);
 }
