@@ -3,7 +3,6 @@
 // signed-distance fields with a one-pixel soft edge.
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,31 +13,20 @@
 
 #include "platform/core/ImageData.h"
 #include "platform/text/TextRasterizer.h"
+#include "sprite_canvas/SpriteCanvas.h"
 
 namespace {
 
 constexpr int kSize = 256;
 
-struct Rgba {
-    float r, g, b, a;
-};
-
 using Distance = std::function<float(float, float)>;
 
-class Picture {
+// A square card picture.
+class Picture : public Canvas {
 public:
-    Picture() : pixels(static_cast<size_t>(kSize * kSize), {0, 0, 0, 0}) {}
+    Picture() : Canvas(kSize, kSize) {}
 
-    void Fill(const Distance& distance, const Rgba& colour) {
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const float cover = std::clamp(0.5f - distance(x + 0.5f, y + 0.5f), 0.0f, 1.0f);
-                if (cover > 0.0f)
-                    Blend(x, y, {colour.r, colour.g, colour.b, colour.a * cover});
-            }
-        }
-    }
-
+    // Centres `text` on the row `cy`, in the bold face with a dark outline.
     void Label(const std::string& text, int pixelSize, int cy, const Rgba& colour) {
         platform::TextStyle style;
         style.font = "EngFont";
@@ -46,58 +34,8 @@ public:
         style.color = {colour.r, colour.g, colour.b, colour.a};
         style.outlineWidth = 4;
         style.outlineColor = {0.05f, 0.02f, 0.1f, 1.0f};
-        const platform::ImageData& image = *platform::TextRasterizer::Render(style, text);
-        const int left = kSize / 2 - image.width / 2;
-        const int top = cy - image.height / 2;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                const int tx = left + x;
-                const int ty = top + y;
-                if (tx < 0 || ty < 0 || tx >= kSize || ty >= kSize)
-                    continue;
-                const uint8_t* p = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
-                Blend(tx, ty, {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
-            }
-        }
+        Stamp(*platform::TextRasterizer::Render(style, text), kSize / 2, cy);
     }
-
-    bool Save(const std::string& path) const {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!surface)
-            return false;
-        auto* out = static_cast<uint8_t*>(surface->pixels);
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                const Rgba& c = pixels[static_cast<size_t>(y * kSize + x)];
-                uint8_t* p = out + y * surface->pitch + x * 4;
-                p[0] = Byte(c.r);
-                p[1] = Byte(c.g);
-                p[2] = Byte(c.b);
-                p[3] = Byte(c.a);
-            }
-        }
-        const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-        SDL_FreeSurface(surface);
-        return ok;
-    }
-
-private:
-    static uint8_t Byte(float v) {
-        return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    }
-    void Blend(int x, int y, const Rgba& src) {
-        Rgba& dst = pixels[static_cast<size_t>(y * kSize + x)];
-        const float a = src.a + dst.a * (1.0f - src.a);
-        if (a <= 0.0f)
-            return;
-        dst.r = (src.r * src.a + dst.r * dst.a * (1.0f - src.a)) / a;
-        dst.g = (src.g * src.a + dst.g * dst.a * (1.0f - src.a)) / a;
-        dst.b = (src.b * src.a + dst.b * dst.a * (1.0f - src.a)) / a;
-        dst.a = a;
-    }
-
-    std::vector<Rgba> pixels;
 };
 
 float RoundedBox(float x, float y, float half, float radius) {
