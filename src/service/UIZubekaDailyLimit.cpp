@@ -1,17 +1,7 @@
 #include "service/UIZubekaDailyLimit.h"
 
-void UIZubekaDailyLimit::VisitFields(platform::FieldVisitor& v) {
-    v.Field("txtNotice", txtNotice);
-    v.Field("txtOK", txtOK);
-    v.Field("txtEnglish", txtEnglish);
-    v.Field("txtJapanese", txtJapanese);
-}
-
 void UIZubekaDailyLimit::Show() {
-    const TextInfo& text = Localized(txtEnglish, txtJapanese);
-    SetLabel(txtNotice, Notice(text.notice));
-    SetLabel(txtOK, text.ok);
-    SetOpen(true);
+    ShowNotice();
 }
 
 void UIZubekaDailyLimit::OnClickOK() {
