@@ -1,9 +1,6 @@
 #include "GameFlowFixture.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
+#include "SceneNaming.h"
 
 #include "game/Util.h"
 #include "platform/core/Layers.h"
@@ -17,26 +14,6 @@
 #include "platform/prefs/PlayerPrefs.h"
 
 using platform::Vector3;
-
-namespace {
-
-// Loads an empty scene file of that name from a scratch assets folder, so that the engine's
-// active scene carries the name.
-void NameActiveScene(platform::Engine& engine, const std::string& sceneName) {
-    namespace fs = std::filesystem;
-    const std::string realAssets = platform::Paths::Assets();
-    // One folder per process: tests run side by side must not rewrite each other's file.
-    const fs::path scratch = fs::temp_directory_path() /
-                             ("gameflow-scenes-" + std::to_string(::getpid()) + "-" + sceneName);
-    fs::create_directories(scratch / "scenes");
-    std::ofstream(scratch / "scenes" / (sceneName + ".json")) << R"({"objects": []})";
-    platform::Paths::SetAssets(scratch.string());
-    const std::string error = engine.LoadSceneNow(sceneName);
-    platform::Paths::SetAssets(realAssets);
-    ASSERT_EQ(error, "");
-}
-
-}  // namespace
 
 void GameFlowFixture::SetUp() {
     platform::PlayerPrefs::OpenInMemory();
@@ -88,7 +65,7 @@ platform::GameObject* GameFlowFixture::MakeFlipper(const std::string& name, cons
 }
 
 void GameFlowFixture::Build(const std::string& sceneName) {
-    NameActiveScene(*engine, sceneName);
+    ASSERT_EQ(NameActiveScene(*engine, sceneName), "");
     ui = engine->CreateObject("IngameUI")->AddComponent<IngameUIManager>();
 
     platform::GameObject* platformRoot = engine->CreateObject("PlatformRoot");

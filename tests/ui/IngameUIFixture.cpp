@@ -1,9 +1,6 @@
 #include "IngameUIFixture.h"
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
+#include "SceneNaming.h"
 
 #include "game/DataManager.h"
 #include "game/SoundManager.h"
@@ -12,31 +9,12 @@
 #include "platform/ui/Image.h"
 #include "playfield/BallControl.h"
 
-namespace {
-
-// Loads an empty scene file of that name so the engine's active scene carries it.
-void NameActiveScene(platform::Engine& engine, const std::string& sceneName) {
-    namespace fs = std::filesystem;
-    const std::string assets = platform::Paths::Assets();
-    const fs::path scratch = fs::temp_directory_path() /
-                             ("ingameui-scenes-" + sceneName + "-" + std::to_string(::getpid()));
-    fs::create_directories(scratch / "scenes");
-    std::ofstream(scratch / "scenes" / (sceneName + ".json")) << R"({"objects": []})";
-    platform::Paths::SetAssets(scratch.string());
-    const std::string error = engine.LoadSceneNow(sceneName);
-    platform::Paths::SetAssets(assets);
-    fs::remove_all(scratch);
-    ASSERT_EQ(error, "");
-}
-
-}  // namespace
-
 void IngameUIFixture::SetUp() {
     platform::PlayerPrefs::OpenInMemory();
     platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
     IngameUIManager::RewardedVideo = nullptr;
     engine = std::make_unique<platform::Engine>();
-    NameActiveScene(*engine, SceneName());
+    ASSERT_EQ(NameActiveScene(*engine, SceneName()), "");
     BuildManager();
     BuildInterface();
 }
