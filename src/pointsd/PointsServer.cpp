@@ -12,6 +12,8 @@ namespace pointsd {
 namespace {
 
 constexpr const char* kSignInPrefix = "/market/signin/";
+constexpr const char* kSignInLogged = "/market/signin/****";
+constexpr const char* kSignInRoute = "/market/signin/([0-9a-f]+)";
 constexpr std::size_t kKeepAliveRequests = 10000;
 constexpr time_t kKeepAliveSeconds = 10;
 
@@ -22,9 +24,11 @@ void Answer(httplib::Response& res, const Reply& reply) {
     res.set_content(reply.body, reply.contentType.c_str());
 }
 
-// Request paths as logged: the secret part of a sign-in address is left out.
-std::string LoggedPath(const std::string& path) {
-    return path.rfind(kSignInPrefix, 0) == 0 ? std::string(kSignInPrefix) + "****" : path;
+// Request paths as logged: the secret part of a sign-in address is left out. A view, so that
+// no string is built per request.
+std::string_view LoggedPath(const std::string& path) {
+    return path.rfind(kSignInPrefix, 0) == 0 ? std::string_view(kSignInLogged)
+                                             : std::string_view(path);
 }
 
 const char* ErrorReason(int status) {
@@ -84,7 +88,7 @@ struct PointsServer::Impl {
         server.Post(api + "sendAchievements/", Api([this](const httplib::Request& req) {
                         return service.Send(req.get_header_value("Authorization"));
                     }));
-        server.Get(std::string(kSignInPrefix) + "([0-9a-f]+)",
+        server.Get(kSignInRoute,
                    [this](const httplib::Request& req, httplib::Response& res) {
                        Answer(res, service.OpenSignIn(req.matches[1].str()));
                    });
