@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AssetLocator.h"
 #include "app/ComponentCatalog.h"
 #include "game/Util.h"
 #include "monsters/MonsterStats.h"
@@ -36,18 +37,6 @@ void RequestStop(int) {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr double kHeadlessLimitSeconds = 600.0;
 
-std::string DefaultAssets() {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::path here = fs::canonical("/proc/self/exe", ignored).parent_path();
-    for (const fs::path& candidate : {here / "assets", here / "../assets", here / "../../assets",
-                                      here / "../../../assets", fs::path("assets")}) {
-        if (fs::exists(candidate / "scenes"))
-            return fs::weakly_canonical(candidate).string();
-    }
-    return "assets";
-}
-
 }  // namespace
 
 Application::Application(AppOptions options) : options_(std::move(options)) {}
@@ -60,6 +49,8 @@ Application::~Application() {
 }
 
 int Application::Run() {
+    if (!LocateAssets())
+        return 1;
     if (!SetUp())
         return engine_.FatalError().empty() ? 2 : 1;
     const std::string error = engine_.LoadSceneNow(options_.scene);
@@ -86,13 +77,34 @@ int Application::Run() {
     return 0;
 }
 
+bool Application::LocateAssets() {
+    namespace fs = std::filesystem;
+    if (!options_.assetsDir.empty()) {
+        std::error_code ignored;
+        if (!fs::is_directory(fs::path(options_.assetsDir) / "scenes", ignored)) {
+            Log::Error("--assets {}: not an assets folder (it holds no scenes/)",
+                       options_.assetsDir);
+            return false;
+        }
+        platform::Paths::SetAssets(options_.assetsDir);
+        return true;
+    }
+    const AssetLocator locator = AssetLocator::ForThisProgram();
+    const std::optional<fs::path> found = locator.Find();
+    if (!found) {
+        Log::Error("{}", locator.NotFoundMessage());
+        return false;
+    }
+    platform::Paths::SetAssets(found->string());
+    return true;
+}
+
 bool Application::SetUp() {
     Log::SetLevel(Log::ParseLevel(options_.logLevel, Log::Level::Info));
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     if (!options_.dataDir.empty())
         platform::Paths::SetData(options_.dataDir);
-    platform::Paths::SetAssets(options_.assetsDir.empty() ? DefaultAssets() : options_.assetsDir);
     Log::OpenFile(platform::Paths::Data() + "/pinball.log");
     if (!options_.lang.empty()) {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));

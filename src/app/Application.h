@@ -25,6 +25,7 @@ public:
     int Run();
 
 private:
+    bool LocateAssets();
     bool SetUp();
     void AddAdvertServices();
     bool OpenDisplay();

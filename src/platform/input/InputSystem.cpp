@@ -1,6 +1,7 @@
 #include "platform/input/InputSystem.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/input/SdlEventPump.h"
 
 namespace platform {
@@ -54,6 +55,12 @@ void InputSystem::ApplyScript() {
         Apply(entry);
 }
 
+// Scripts give positions as screenshots and SDL's touch events do: window pixels from the
+// top-left, y growing downward. Touches inside the engine count y up from the bottom.
+Vector2 InputSystem::ScriptToScreen(Vector2 position) {
+    return {position.x, static_cast<float>(Screen::height()) - position.y};
+}
+
 void InputSystem::Apply(const InputScriptEntry& entry) {
     const bool tap = !entry.down.has_value();
     const bool down = entry.down.value_or(true);
@@ -63,11 +70,13 @@ void InputSystem::Apply(const InputScriptEntry& entry) {
             if (tap)
                 PressVirtual(entry.side, false);
             break;
-        case InputScriptEntry::Kind::Touch:
-            InjectTouch(entry.fingerId, entry.position, down);
+        case InputScriptEntry::Kind::Touch: {
+            const Vector2 position = ScriptToScreen(entry.position);
+            InjectTouch(entry.fingerId, position, down);
             if (tap)
-                InjectTouch(entry.fingerId, entry.position, false);
+                InjectTouch(entry.fingerId, position, false);
             break;
+        }
         case InputScriptEntry::Kind::Key:
             InjectKey(entry.key, down);
             if (tap)

@@ -50,6 +50,7 @@ public:
 private:
     void ApplyScript();
     void Apply(const InputScriptEntry& entry);
+    static Vector2 ScriptToScreen(Vector2 position);
 
     TouchTracker touches_;
     KeyTracker keys_;
