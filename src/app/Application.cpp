@@ -2,25 +2,31 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/AssetLocator.h"
+#include "app/BuildInfo.h"
 #include "app/ComponentCatalog.h"
+#include "app/GameStateProbe.h"
 #include "game/Util.h"
 #include "monsters/MonsterStats.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/replay/ReplayCodec.h"
 #include "service/PelorinScene.h"
 #include "service/ServiceConfig.h"
 
@@ -49,7 +55,7 @@ Application::~Application() {
 }
 
 int Application::Run() {
-    if (!LocateAssets())
+    if (!LocateAssets() || !OpenReplay())
         return 1;
     if (!SetUp())
         return engine_.FatalError().empty() ? 2 : 1;
@@ -72,9 +78,89 @@ int Application::Run() {
     }
     if (!engine_.FatalError().empty())
         return 1;
+    if (recorder_ && !recorder_->Finish())
+        return 1;
     if (options_.stats)
         PrintStats(wall);
+    return ReplayVerdict();
+}
+
+bool Application::OpenReplay() {
+    if (options_.replayPath.empty())
+        return true;
+    try {
+        replay_ = RunReplayer::Open(options_.replayPath);
+    } catch (const platform::ReplayError& e) {
+        Log::Error("{}", e.what());
+        return false;
+    }
+    // The recording decides how the run starts; the service stays out of a replay.
+    options_.scene = replay_->scene;
+    options_.seed = replay_->seed;
+    options_.width = replay_->width;
+    options_.height = replay_->height;
+    options_.offline = true;
+    return true;
+}
+
+// Stored values first, then the generator: putting them back draws random numbers too.
+bool Application::PrepareStartState() {
+    if (!replay_) {
+        startState_ = ReplayStartState::Capture();
+        platform::Random::InitState(options_.seed);
+        return true;
+    }
+    platform::PlayerPrefs::OpenInMemory();
+    try {
+        ReplayStartState::Apply(replay_->prefs);
+    } catch (const std::exception& e) {
+        Log::Error("{}: {}", options_.replayPath, e.what());
+        return false;
+    }
+    platform::Random::InitState(options_.seed);
+    return true;
+}
+
+void Application::AddReplaySession() {
+    if (replay_) {
+        replayer_ = std::make_unique<RunReplayer>(std::move(*replay_), *input_);
+        replay_.reset();
+        return;
+    }
+    platform::Replay start;
+    start.programVersion = BuildInfo::Version();
+    start.buildId = BuildInfo::Id();
+    start.scene = options_.scene;
+    start.seed = options_.seed;
+    start.width = platform::Screen::width();
+    start.height = platform::Screen::height();
+    start.prefs = startState_;
+    recorder_ = std::make_unique<RunRecorder>(
+        std::move(start), *input_, platform::Paths::Data() + "/replays", options_.recordPath);
+}
+
+int Application::ReplayVerdict() const {
+    if (!replayer_)
+        return 0;
+    if (const auto& difference = replayer_->difference()) {
+        Log::Error("{}: {}", options_.replayPath, *difference);
+        if (options_.stats)
+            std::printf("replay: differs\n");
+        return 1;
+    }
+    if (options_.stats)
+        std::printf("replay: identical\n");
     return 0;
+}
+
+void Application::Frame(float dt) {
+    const long long stepsBefore = engine_.clock().fixedSteps;
+    engine_.Frame(dt);
+    const auto steps = static_cast<uint32_t>(engine_.clock().fixedSteps - stepsBefore);
+    if (recorder_)
+        recorder_->EndFrame(dt, steps, engine_.clock().time);
+    if (replayer_)
+        replayer_->EndFrame(steps, engine_.clock().time);
 }
 
 bool Application::LocateAssets() {
@@ -109,7 +195,6 @@ bool Application::SetUp() {
     if (!options_.lang.empty()) {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
     }
-    platform::Random::InitState(options_.seed);
     if (const std::string problem =
             platform::PlayerPrefs::Open(platform::Paths::Data() + "/prefs.sqlite");
         !problem.empty()) {
@@ -117,6 +202,8 @@ bool Application::SetUp() {
     }
     // The logo scene installs the key set too; a start in another scene must not miss it.
     Util::SetEncryptBase();
+    if (!PrepareStartState())
+        return false;
     if (!OpenDisplay())
         return false;
 
@@ -135,6 +222,7 @@ bool Application::SetUp() {
     if (!options_.serviceConfig.empty())
         ServiceConfig::SetOverridePath(options_.serviceConfig);
     PelorinScene::SkipAuthForThisRun(options_.offline);
+    AddReplaySession();
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
         engine_.AddSystem(autoPlayer_.get());
@@ -195,7 +283,7 @@ void Application::RunHeadless() {
         if (render_ && LastFrameAhead() && !engine_.GetSystem<platform::RenderSystem>()) {
             engine_.AddSystem(render_.get());
         }
-        engine_.Frame(kHeadlessFrame);
+        Frame(replayer_ ? replayer_->NextDt() : kHeadlessFrame);
     }
 }
 
@@ -212,19 +300,49 @@ bool Application::LastFrameAhead() const {
 void Application::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Frame times in whole ticks of 0.1 ms (the rest carried to the next frame), so that a
+    // replay file stores each in two bytes and replays it bit for bit.
+    constexpr double kTicksPerSecond = 10000.0;
+    double untimed = 0.0;
     while (!Finished() && !input_->QuitRequested()) {
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        untimed += std::chrono::duration<double>(now - last).count();
         last = now;
-        engine_.Frame(dt);
+        const double ticks = std::floor(untimed * kTicksPerSecond);
+        untimed -= ticks / kTicksPerSecond;
+        const float dt = static_cast<float>(ticks) / static_cast<float>(kTicksPerSecond);
+        if (replayer_) {
+            WatchReplay(dt);
+        } else {
+            Frame(dt);
+        }
         window_->SwapBuffers();
     }
+}
+
+// Plays recorded frames at the watcher's speed: as many as the wall time since the last shown
+// frame covers (at least one, so the picture moves), none while paused.
+void Application::WatchReplay(float wallDt) {
+    if (replayer_->paused()) {
+        input_->PollControls();
+        render_->Render();
+        return;
+    }
+    replayDue_ += wallDt * replayer_->speed();
+    do {
+        const float dt = replayer_->NextDt();
+        Frame(dt);
+        replayDue_ -= dt;
+    } while (replayDue_ > 0.0 && !Finished());
+    replayDue_ = std::max(replayDue_, 0.0);
 }
 
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
     if (engine_.QuitRequested() || gStopRequested)
         return true;
+    if (replayer_)
+        return replayer_->Finished();
     if (options_.frames && clock.frameCount >= *options_.frames)
         return true;
     if (options_.seconds && clock.time + 1e-9 >= *options_.seconds)
@@ -244,6 +362,7 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("wall_seconds: %.3f\n", wallSeconds);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("scene: %s\n", engine_.ActiveSceneName().c_str());
+    std::printf("score: %d\n", GameStateProbe::Score());
     if (autoPlayer_)
         autoPlayer_->PrintStats(stdout);
     MonsterStats::Print(stdout);

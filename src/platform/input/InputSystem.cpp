@@ -10,17 +10,70 @@ InputSystem::InputSystem() : pump_(std::make_unique<SdlEventPump>(*this)) {}
 InputSystem::~InputSystem() = default;
 
 void InputSystem::BeginFrame() {
-    pump_->Pump();
-    ApplyScript();
+    PollControls();
+    if (feed_) {
+        feed_(*this);
+    } else {
+        ApplyScript();
+    }
+    if (observer_)
+        observer_(frameEvents_);
+    frameEvents_.clear();
     touches_.BuildFrame();
     keys_.BuildFrame();
 }
 
+void InputSystem::PollControls() {
+    pumping_ = true;
+    pump_->Pump();
+    pumping_ = false;
+}
+
+void InputSystem::FeedFrames(Feed feed, Controls controls) {
+    feed_ = std::move(feed);
+    controls_ = std::move(controls);
+}
+
+bool InputSystem::Admit(const InputEvent& event) {
+    if (pumping_ && feed_) {
+        if (controls_)
+            controls_(event);
+        return false;
+    }
+    if (observer_)
+        frameEvents_.push_back(event);
+    return true;
+}
+
+void InputSystem::Inject(const InputEvent& event) {
+    switch (event.kind) {
+        case InputEvent::Kind::Touch:
+            InjectTouch(event.fingerId, event.position, event.down);
+            break;
+        case InputEvent::Kind::CancelTouch:
+            CancelTouch(event.fingerId);
+            break;
+        case InputEvent::Kind::Key:
+            InjectKey(event.key, event.down);
+            break;
+        case InputEvent::Kind::VirtualSide:
+            PressVirtual(event.side, event.down);
+            break;
+    }
+}
+
 void InputSystem::PressVirtual(ScreenSide side, bool down) {
+    if (!Admit({.kind = InputEvent::Kind::VirtualSide, .down = down, .side = side}))
+        return;
     virtual_.Hold(side, VirtualTouches::kProgramHolder, down);
 }
 
 void InputSystem::InjectTouch(int fingerId, Vector2 position, bool down) {
+    if (!Admit({.kind = InputEvent::Kind::Touch,
+                .fingerId = fingerId,
+                .position = position,
+                .down = down}))
+        return;
     if (down) {
         touches_.Press(fingerId, position);
     } else {
@@ -29,10 +82,14 @@ void InputSystem::InjectTouch(int fingerId, Vector2 position, bool down) {
 }
 
 void InputSystem::CancelTouch(int fingerId) {
+    if (!Admit({.kind = InputEvent::Kind::CancelTouch, .fingerId = fingerId}))
+        return;
     touches_.Cancel(fingerId);
 }
 
 void InputSystem::InjectKey(Key key, bool down) {
+    if (!Admit({.kind = InputEvent::Kind::Key, .down = down, .key = key}))
+        return;
     keys_.Set(key, down);
     virtual_.OnKey(key, down);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/KeyTracker.h"
 #include "platform/input/TouchTracker.h"
@@ -44,12 +46,27 @@ public:
     void PlayScript(InputScript script);
     bool ScriptFinished() const { return script_.finished(); }
 
+    // Every frame, the calls the frame is built from (whatever their source), in order.
+    using FrameObserver = std::function<void(const std::vector<InputEvent>&)>;
+    void ObserveFrames(FrameObserver observer) { observer_ = std::move(observer); }
+    // Replaces the live sources: each frame is built from what `feed` injects; calls from
+    // SDL's events go to `controls` instead (the window still reports closing and resizing).
+    using Feed = std::function<void(InputSystem&)>;
+    using Controls = std::function<void(const InputEvent&)>;
+    void FeedFrames(Feed feed, Controls controls);
+    // Reads SDL's events without building a frame (a paused replay still hears its keys).
+    void PollControls();
+    // Makes the call an event describes.
+    void Inject(const InputEvent& event);
+
     const std::vector<Touch>& touches() const { return touches_.touches(); }
     const KeyTracker& keys() const { return keys_; }
 
 private:
     void ApplyScript();
     void Apply(const InputScriptEntry& entry);
+    // Records the call for the observer; false when a live call is to be diverted.
+    bool Admit(const InputEvent& event);
     static Vector2 ScriptToScreen(Vector2 position);
 
     TouchTracker touches_;
@@ -59,6 +76,11 @@ private:
     InputScript script_;
     double scriptTime_ = 0.0;
     bool quitRequested_ = false;
+    FrameObserver observer_;
+    Feed feed_;
+    Controls controls_;
+    bool pumping_ = false;
+    std::vector<InputEvent> frameEvents_;
 };
 
 }  // namespace platform
