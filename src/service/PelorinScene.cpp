@@ -83,6 +83,9 @@ void PelorinScene::Awake() {
 
 void PelorinScene::Start() {
     ListenToPrivacyPanel();
+    // The play-offline button speaks the system language, as every other boot text does.
+    if (uiCanvas)
+        uiCanvas->ShowPlayOfflineButton(GetProgressText(ProgressTextType::PlayOffline));
     SetState(State::BI);
 }
 
