@@ -186,29 +186,30 @@ TEST_P(PointsStoreContractTest, ReopeningKeepsTheDataAndRefusesANewerSchema) {
 }
 
 TEST_P(PointsStoreContractTest, ConcurrentCreditsThroughTwoStoresStopAtTheLimit) {
-    const AchievementRule rule{1000, 5, 0};
+    const AchievementRule rule{1000, 2, 0};
     std::unique_ptr<PointsStore> second = Open();
     ASSERT_NE(second, nullptr);
-    std::int64_t client = NewClient(*store, "digest-1");
-    constexpr int kThreads = 8, kEach = 4;
-    std::atomic<int> added{0};
-    std::latch start(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        PointsStore& through = t % 2 == 0 ? *store : *second;
-        threads.emplace_back([&, t] {
-            start.arrive_and_wait();
-            for (int i = 0; i < kEach; ++i) {
+    // Each round a fresh client's credits race from a standing start, half through each store.
+    constexpr int kRounds = 10, kThreads = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        std::int64_t client = NewClient(*store, "digest-" + std::to_string(round));
+        std::atomic<int> added{0};
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            PointsStore& through = t % 2 == 0 ? *store : *second;
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
                 AddResult result = through.AddAchievement(client, rule, kMay3, kNow);
-                EXPECT_NE(result, AddResult::Failed) << "thread " << t;
+                EXPECT_NE(result, AddResult::Failed);
                 added += result == AddResult::Added;
-            }
-        });
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(added, 2) << "round " << round;
+        EXPECT_EQ(second->Achievements(client)->size(), 2u) << "round " << round;
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(added, 5);
-    EXPECT_EQ(second->Achievements(client)->size(), 5u);
 }
 
 TEST_P(PointsStoreContractTest, ATokenUsedThroughTwoStoresAtOnceLinksOnce) {
