@@ -4,12 +4,14 @@
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
 //                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
+//                [--connections 16]
 //                [--server-cpus 0,1[:2,3...]]
 //
 // --rate paces the clients to that many requests per second in total (0: as fast as they can);
 // a paced request's latency counts from when it was due, so a server that falls behind shows it.
 // --instances runs that many servers in this process on one database, the clients spread over
-// them. --backend postgresql starts a throwaway cluster unless --database names one.
+// them. --backend postgresql starts a throwaway cluster unless --database names one;
+// --connections sizes each server's pool of PostgreSQL connections.
 // --server-cpus pins the servers to those CPUs (one list per instance, separated by ':', reused
 // in turn) and the clients to the others.
 #include <benchmark/benchmark.h>
@@ -46,6 +48,7 @@ struct LoadSettings {
     std::string backend = "sqlite";
     int instances = 1;
     std::string database;
+    int connections = pointsd::PointsConfig{}.databaseConnections;
     std::vector<std::vector<int>> serverCpus;
 };
 
@@ -135,6 +138,7 @@ public:
         error_ = database_->Error();
         pointsd::PointsConfig config;
         config.achievements = {{1000, 1000000, 0}, {1001, 1000000, 0}};
+        config.databaseConnections = settings.connections;
         for (int i = 0; i < settings.instances && error_.empty(); ++i) {
             if (!settings.serverCpus.empty()) {
                 PinCurrentThread(
@@ -319,6 +323,8 @@ void ParseOwnOptions(int& argc, char** argv) {
             settings.backend = argv[++i];
         } else if (arg == "--instances" && hasValue) {
             settings.instances = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--connections" && hasValue) {
+            settings.connections = std::max(1, std::stoi(argv[++i]));
         } else if (arg == "--database" && hasValue) {
             settings.database = argv[++i];
         } else if (arg == "--server-cpus" && hasValue) {
