@@ -2,6 +2,7 @@
 
 #include <latch>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,13 @@ constexpr std::int64_t kMay3 = 1714694400;  // 2024-05-03 00:00:00 UTC
 constexpr std::int64_t kNow = kMay3 + 10 * 3600;
 
 enum class Backend { Sqlite, Postgres };
+
+const char* BackendName(Backend backend) {
+    return backend == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << BackendName(backend);
+}
 
 // One database per test and the stores opened on it: every store of a test shares that
 // database, as several server processes do.
@@ -237,7 +245,7 @@ TEST_P(PointsStoreContractTest, ATokenUsedThroughTwoStoresAtOnceLinksOnce) {
 INSTANTIATE_TEST_SUITE_P(Backends, PointsStoreContractTest,
                          ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const ::testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                             return BackendName(info.param);
                          });
 
 // A file written before the schema kept a version: it opens with its data and gets version 1.

@@ -7,6 +7,7 @@
 #include "RunningPointsd.h"
 #include "TestPostgres.h"
 #include "platform/net/HttpClient.h"
+#include "pointsd/OpenStore.h"
 #include "pointsd/PostgresPointsStore.h"
 
 namespace {
@@ -140,3 +141,15 @@ TEST_F(PointsdInstancesTest, ALostDatabaseAnswers503AndRecoversWithoutARestart) 
 }
 
 }  // namespace
+
+TEST(PostgresPointsStoreTest, NamesItsDatabaseWithoutThePassword) {
+    testing_support::TestPostgres postgres;
+    if (!postgres.Unavailable().empty())
+        GTEST_SKIP() << postgres.Unavailable();
+    // The test cluster trusts local users, so it accepts any password.
+    pointsd::OpenedStore opened =
+        pointsd::OpenStore(postgres.Conninfo() + " password=hunter2-secret", "", 2);
+    ASSERT_EQ(opened.error, "");
+    EXPECT_NE(opened.description.find(postgres.Name()), std::string::npos) << opened.description;
+    EXPECT_EQ(opened.description.find("hunter2"), std::string::npos) << opened.description;
+}
