@@ -11,6 +11,7 @@
 # succeeds, so that the tests that need the cluster can skip with the reason); the second line
 # is the cluster's folder. stop stops the cluster and removes the folder.
 set -uo pipefail
+PATH="$PATH:/usr/sbin:/sbin"  # runuser
 
 command=${1:-}
 state=${2:-}
