@@ -11,6 +11,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    libpq-dev postgresql
 )
 
 missing=()

@@ -47,6 +47,7 @@ std::string PointsConfig::Load(const std::string& path, PointsConfig& out) {
         Take(in, "sign_in_lifetime_seconds", config.signInLifetimeSeconds);
         Take(in, "max_body_bytes", config.maxBodyBytes);
         Take(in, "threads", config.threads);
+        Take(in, "database_connections", config.databaseConnections);
         if (in.contains("achievements")) {
             config.achievements.clear();
             for (const auto& rule : in.at("achievements"))

@@ -29,6 +29,8 @@ struct PointsConfig {
     std::int32_t signInLifetimeSeconds = 300;
     std::size_t maxBodyBytes = 4096;
     int threads = 64;
+    // Connections each server process keeps to a PostgreSQL database at most.
+    int databaseConnections = 32;
     std::vector<AchievementRule> achievements = {{1000, 5, 0}, {1001, 3, 0}};
 
     const AchievementRule* FindRule(std::int32_t id) const;

@@ -21,6 +21,8 @@ void Answer(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
     if (reply.status == 401)
         res.set_header("WWW-Authenticate", "Token");
+    if (reply.status == 503)
+        res.set_header("Retry-After", "1");
     res.set_content(reply.body, reply.contentType.c_str());
 }
 
@@ -41,6 +43,18 @@ const char* ErrorReason(int status) {
             return "bad request";
         default:
             return "request failed";
+    }
+}
+
+// An unreachable database is a passing outage (503: try again); anything else is a fault.
+Reply FailureReply(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StorageUnavailable& outage) {
+        platform::Log::Warning("PointsServer::FailureReply() - {}", outage.what());
+        return Reply::Error(503, "storage unavailable");
+    } catch (...) {
+        return Reply::Error(500, "internal error");
     }
 }
 
@@ -125,8 +139,8 @@ struct PointsServer::Impl {
             Answer(res, Reply::Error(res.status, ErrorReason(res.status)));
         });
         server.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-                Answer(res, Reply::Error(500, "internal error"));
+            [](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+                Answer(res, FailureReply(failure));
             });
         server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
             platform::Log::Info("PointsServer::Log() - {} {} {}", req.method, LoggedPath(req.path),
