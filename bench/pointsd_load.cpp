@@ -76,6 +76,8 @@ public:
         store_.Open((dir_ / "points.sqlite").string());
         pointsd::PointsConfig config;
         config.achievements = {{1000, 1000000, 0}, {1001, 1000000, 0}};
+        // Every client mints its key at once.
+        config.getIdLimit.burst = 1000;
         service_ = std::make_unique<pointsd::PointsService>(config, store_, [] {
             return std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
