@@ -176,7 +176,8 @@ void SleepUnlessStopped(const std::atomic<bool>& stop, double seconds) {
 }
 
 // Completes the TLS handshake, then sends a request head one byte at a time.
-void SlowHeaderClient(const std::atomic<bool>& stop, SSL_CTX* context) {
+void SlowHeaderClient(const std::atomic<bool>& stop, std::atomic<int>& connected,
+                      SSL_CTX* context) {
     const std::string head = "GET /client-api/pinball/getAccountInfo/ HTTP/1.1\r\nHost: x\r\n";
     while (!stop) {
         int fd = ConnectFromAttacker();
@@ -187,6 +188,7 @@ void SlowHeaderClient(const std::atomic<bool>& stop, SSL_CTX* context) {
         SSL* ssl = SSL_new(context);
         SSL_set_fd(ssl, fd);
         if (SSL_connect(ssl) == 1) {
+            ++connected;
             for (std::size_t i = 0; !stop; i = (i + 1) % head.size()) {
                 if (SSL_write(ssl, &head[i], 1) != 1)
                     break;
@@ -201,9 +203,11 @@ void SlowHeaderClient(const std::atomic<bool>& stop, SSL_CTX* context) {
 }
 
 // Opens a TCP connection and sends nothing.
-void IdleClient(const std::atomic<bool>& stop) {
+void IdleClient(const std::atomic<bool>& stop, std::atomic<int>& connected) {
     while (!stop) {
         int fd = ConnectFromAttacker();
+        if (fd >= 0)
+            ++connected;
         while (fd >= 0 && !stop && !DroppedByServer(fd))
             SleepUnlessStopped(stop, 0.1);
         if (fd >= 0)
@@ -224,15 +228,22 @@ public:
     }
     void AddSlowHeaders(int count) {
         for (int i = 0; i < count; ++i)
-            threads_.emplace_back([this] { SlowHeaderClient(stop_, context_); });
+            threads_.emplace_back([this] { SlowHeaderClient(stop_, connected_, context_); });
     }
     void AddIdle(int count) {
         for (int i = 0; i < count; ++i)
-            threads_.emplace_back([this] { IdleClient(stop_); });
+            threads_.emplace_back([this] { IdleClient(stop_, connected_); });
+    }
+    // Waits until every attacker has connected once (at most 10 s).
+    void AwaitConnected() {
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (connected_ < static_cast<int>(threads_.size()) && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
 private:
     std::atomic<bool> stop_{false};
+    std::atomic<int> connected_{0};
     SSL_CTX* context_;
     std::vector<std::thread> threads_;
 };
@@ -287,7 +298,7 @@ void RunPhase(benchmark::State& state, Setup setup) {
         {
             Attack attack;
             setup(attack);
-            std::this_thread::sleep_for(std::chrono::seconds(2));  // let the attack take hold
+            attack.AwaitConnected();
             TimeNormalRequests(state, key);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
