@@ -138,6 +138,8 @@ public:
         error_ = database_->Error();
         pointsd::PointsConfig config;
         config.achievements = {{1000, 1000000, 0}, {1001, 1000000, 0}};
+        // Every client mints its key at once.
+        config.getIdLimit.burst = 1000;
         config.databaseConnections = settings.connections;
         for (int i = 0; i < settings.instances && error_.empty(); ++i) {
             if (!settings.serverCpus.empty()) {

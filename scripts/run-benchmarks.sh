@@ -14,3 +14,4 @@ run audio taskset -c 0 "$bench/platform/audio/audio_bench"
 run render "$bench/render_bench"
 run "pointsd paced at 2000/s" "$bench/pointsd_load" --rate 2000
 run "pointsd flat out" "$bench/pointsd_load"
+run "pointsd under slow and idle clients" "$bench/pointsd_attack"

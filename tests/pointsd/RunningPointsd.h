@@ -22,6 +22,7 @@ public:
 
     std::string ApiBase() const { return Url("/client-api"); }
     std::string Url(const std::string& path) const;
+    int Port() const { return server_->Port(); }
     const std::string& CaFile() const { return certificate_.certPath; }
     std::string DatabaseFile() const { return dir_.File("points.sqlite"); }
     void SetNow(std::int64_t seconds) { now_ = seconds; }
