@@ -14,6 +14,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
@@ -74,6 +75,7 @@ protected:
     static bool Shown(const platform::Ref<platform::GameObject>& object) {
         return object && object->activeInHierarchy();
     }
+    static bool Shown(const platform::GameObject& object) { return object.activeInHierarchy(); }
 
     // A finger down and up at a screen point, as a tap takes a few frames.
     void TapAt(Vector2 point) {
@@ -190,6 +192,7 @@ TEST_F(GameOverSceneTest, ATapOnTheLastGameOverCardReturnsToTheReadyScreenAfterT
     Seconds(IngameUIManager::kGameOverTapGuard + 0.2f);
     TapTheCard();
     EXPECT_EQ(State(), STATE::GAME_OVER) << "while the continue is offered its button decides";
+    EXPECT_FALSE(Shown(face->GameOverGuide->gameObject()));
     ContinueByVideo();
 
     LoseTheLastLife();
@@ -198,7 +201,10 @@ TEST_F(GameOverSceneTest, ATapOnTheLastGameOverCardReturnsToTheReadyScreenAfterT
     Seconds(0.5f);
     TapTheCard();
     EXPECT_EQ(State(), STATE::GAME_OVER) << "a tap within the guard time does nothing";
+    EXPECT_FALSE(Shown(face->GameOverGuide->gameObject()));
     Seconds(IngameUIManager::kGameOverTapGuard - 0.5f);
+    EXPECT_TRUE(Shown(face->GameOverGuide->gameObject())) << "the card says how to leave it";
+    EXPECT_EQ(face->GameOverGuide->text, "TAP TO RETURN");
     TapTheCard();
     EXPECT_EQ(State(), STATE::READY);
     EXPECT_TRUE(Shown(face->ReadyObj));
