@@ -132,6 +132,7 @@ void IngameUIManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("ScoreText", ScoreText);
     v.Field("GameOverPanel", GameOverPanel);
     v.Field("ContinueBtn", ContinueBtn);
+    v.Field("GameOverGuide", GameOverGuide);
     v.Field("HighScore", HighScore);
     v.Field("MyScore", MyScore);
     v.Field("InHighScoreText", InHighScoreText);
@@ -295,7 +296,12 @@ void IngameUIManager::SetGameOverUI() {
     SetParentActive(ScoreText, false);
     SetParentActive(InHighScoreText, false);
     SetActive(GameOverPanel, true);
-    gameOverShownAt = platform::Time::timeSinceLevelLoad();
+    gameOverTapReady = false;
+    if (GameOverGuide)
+        GameOverGuide->gameObject().SetActive(false);
+    if (gameOverGuard.Valid())
+        StopSequence(gameOverGuard);
+    gameOverGuard = StartSequence(WaitGameOverTap());
 }
 
 void IngameUIManager::SetADContinueReset() {
@@ -370,6 +376,7 @@ void IngameUIManager::SetLanguage() {
         {&ModeSwapText, mainGame ? (japanese ? "ミニゲーム" : "MINI GAME")
                                  : (japanese ? "メインゲーム" : "MAIN GAME")},
         {&GameoverText, japanese ? "ゲームオーバー" : "GAME OVER"},
+        {&GameOverGuide, japanese ? "タップしてもどる" : "TAP TO RETURN"},
         {&StartGuide, japanese ? "タップしてプレイ" : "TAP TO START"},
         {&HighScoreTitle, japanese ? "ベスト" : "BEST"},
         {&InHighScoreTitle, japanese ? "ベスト" : "BEST"},
@@ -555,12 +562,17 @@ bool IngameUIManager::IsShowingRewardedVideo() const {
 }
 
 void IngameUIManager::OnGameOverTap() {
-    if (ContinueBtn && ContinueBtn->activeSelf())
-        return;
-    if (platform::Time::timeSinceLevelLoad() - gameOverShownAt < kGameOverTapGuard)
+    if (!gameOverTapReady || (ContinueBtn && ContinueBtn->activeSelf()))
         return;
     if (IngameManager* manager = Manager())
         manager->BackBtnCheck();
+}
+
+platform::Sequence IngameUIManager::WaitGameOverTap() {
+    co_await platform::WaitSeconds{kGameOverTapGuard};
+    gameOverTapReady = true;
+    if (GameOverGuide)
+        GameOverGuide->gameObject().SetActive(!ContinueBtn || !ContinueBtn->activeSelf());
 }
 
 // A scene without the notice logs the failure and runs the close action at once, so the game

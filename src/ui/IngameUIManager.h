@@ -75,6 +75,8 @@ public:
     platform::Ref<platform::Text> ScoreText;
     platform::Ref<platform::GameObject> GameOverPanel;
     platform::Ref<platform::GameObject> ContinueBtn;
+    // How to leave the last game-over card by touch, shown on it once a tap is accepted.
+    platform::Ref<platform::Text> GameOverGuide;
     platform::Ref<platform::Text> HighScore;
     platform::Ref<platform::Text> MyScore;
     platform::Ref<platform::Text> InHighScoreText;
@@ -120,6 +122,7 @@ public:
     // offered and kGameOverTapGuard seconds have passed, back to the ready screen as the back
     // key does. Touch-only phones have no other way out of the final game over.
     void OnGameOverTap();
+    platform::Sequence WaitGameOverTap();
     void SetSavedOption();
     void OpenOption();
     void SetMute();
@@ -177,8 +180,9 @@ private:
     int maxLife = 6;
     bool continueActive = false;
     int highScore = 0;
-    // When the game-over panel was last shown (time since the scene loaded).
-    double gameOverShownAt = 0.0;
+    // The game-over panel has been up for the guard time: a tap on it counts.
+    bool gameOverTapReady = false;
+    platform::Sequence gameOverGuard;
     std::vector<platform::Sequence> poolEffects;
     std::vector<platform::Sequence> lifeDowns;
     platform::Sequence boardEffect;

@@ -2,20 +2,13 @@
 
 #include <string>
 
-#include "app/ComponentCatalog.h"
+#include "IngameSceneRun.h"
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
-#include "game/Util.h"
 #include "platform/ads/RewardedVideoSdk.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
-#include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
@@ -29,8 +22,6 @@ using STATE = IngameState::STATE;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 platform::RewardedVideoSettings QuickVideos() {
     platform::RewardedVideoSettings settings;
     settings.loadDelaySeconds = 0.25f;
@@ -38,64 +29,40 @@ platform::RewardedVideoSettings QuickVideos() {
     return settings;
 }
 
-// The real "Ingame" scene headless with touches, keys, the interface's buttons and the desktop
-// rewarded-video SDK (videos load in 0.25 s and last 1 s), played the way a player does.
+// The real "Ingame" scene with the desktop rewarded-video SDK (videos load in 0.25 s and last
+// 1 s), played the way a player does.
 class GameOverSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::PlayerPrefs::OpenInMemory();
-        Util::SetEncryptBase();
-        platform::Random::InitState(5);
-        platform::Screen::SetSize(540, 960);
-        RegisterAllComponents();
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        engine.AddSystem(&videos);
-        physics.Install(engine);
-        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Instance();
-        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(run.Load(), "");
+        manager = run.manager;
         face = manager->UIManager.get();
         ASSERT_NE(face, nullptr);
     }
-    void TearDown() override {
-        IngameUIManager::RewardedVideo = nullptr;
-        engine.RemoveSystem(&videos);
-        engine.RemoveSystem(&ui);
-        engine.RemoveSystem(&input);
-    }
+    void TearDown() override { IngameUIManager::RewardedVideo = nullptr; }
 
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            engine.Frame(kFrame);
-    }
-    STATE State() const { return manager->StateCtrl->CurrState(); }
+    void Seconds(float seconds) { run.Seconds(seconds); }
+    STATE State() const { return run.State(); }
     size_t BallCount() const { return manager->BallCtrl->CurrentBallList().size(); }
     static bool Shown(const platform::Ref<platform::GameObject>& object) {
         return object && object->activeInHierarchy();
     }
+    static bool Shown(const platform::GameObject& object) { return object.activeInHierarchy(); }
 
-    // A finger down and up at a screen point, as a tap takes a few frames.
-    void TapAt(Vector2 point) {
-        input.InjectTouch(41, point, true);
-        Seconds(0.05f);
-        input.InjectTouch(41, point, false);
-        Seconds(0.05f);
-    }
+    void TapAt(Vector2 point) { run.TapAt(point); }
     void Tap(const platform::GameObject& object) {
         const auto rect = platform::UiLayout::ScreenRectOf(object);
         ASSERT_TRUE(rect.has_value()) << object.name << " is not on screen";
         TapAt(rect->center());
     }
     void PressKey(Key key) {
-        input.InjectKey(key, true);
+        run.input.InjectKey(key, true);
         Seconds(0.05f);
-        input.InjectKey(key, false);
+        run.input.InjectKey(key, false);
         Seconds(0.05f);
     }
     void StartGame() {
-        Seconds(0.7f);
-        TapAt(Vector2(270.0f, 480.0f));
+        run.StartGame();
         ASSERT_EQ(State(), STATE::PLAY);
     }
     // The ball in play drains with the last life: the game-over card appears.
@@ -103,7 +70,7 @@ protected:
         ASSERT_EQ(BallCount(), 1u);
         face->Life = 1;
         manager->BallCtrl->RemoveBall(manager->BallCtrl->CurrentBallList().front()->Number());
-        engine.Frame(kFrame);
+        run.engine.Frame(IngameSceneRun::kFrame);
         ASSERT_EQ(State(), STATE::GAME_OVER);
         ASSERT_TRUE(Shown(face->GameOverPanel));
     }
@@ -118,11 +85,8 @@ protected:
         ASSERT_EQ(State(), STATE::PLAY);
     }
 
-    platform::RewardedVideoSdk videos{QuickVideos()};  // outlives the engine
-    platform::Engine engine;
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
+    platform::RewardedVideoSdk videos{QuickVideos()};  // outlives the run's engine
+    IngameSceneRun run{540, 960, {&videos}};
     IngameManager* manager = nullptr;
     IngameUIManager* face = nullptr;
 };
@@ -146,10 +110,10 @@ TEST_F(GameOverSceneTest, BackKeyDuringTheContinueVideoIsIgnoredAndTheContinuePl
     EXPECT_EQ(face->Score(), 700);
     EXPECT_EQ(BallCount(), 1u);
     Flipper* left = manager->CurrBoard()->LeftFlipper.get();
-    input.PressVirtual(platform::ScreenSide::Left, true);
+    run.input.PressVirtual(platform::ScreenSide::Left, true);
     Seconds(0.2f);
     EXPECT_TRUE(left->Activated()) << "the relaunched ball is played with live flippers";
-    input.PressVirtual(platform::ScreenSide::Left, false);
+    run.input.PressVirtual(platform::ScreenSide::Left, false);
     Seconds(0.1f);
 
     PressKey(Key::Escape);  // the video is gone: the back key works as before, and in play
@@ -190,6 +154,7 @@ TEST_F(GameOverSceneTest, ATapOnTheLastGameOverCardReturnsToTheReadyScreenAfterT
     Seconds(IngameUIManager::kGameOverTapGuard + 0.2f);
     TapTheCard();
     EXPECT_EQ(State(), STATE::GAME_OVER) << "while the continue is offered its button decides";
+    EXPECT_FALSE(Shown(face->GameOverGuide->gameObject()));
     ContinueByVideo();
 
     LoseTheLastLife();
@@ -198,7 +163,10 @@ TEST_F(GameOverSceneTest, ATapOnTheLastGameOverCardReturnsToTheReadyScreenAfterT
     Seconds(0.5f);
     TapTheCard();
     EXPECT_EQ(State(), STATE::GAME_OVER) << "a tap within the guard time does nothing";
+    EXPECT_FALSE(Shown(face->GameOverGuide->gameObject()));
     Seconds(IngameUIManager::kGameOverTapGuard - 0.5f);
+    EXPECT_TRUE(Shown(face->GameOverGuide->gameObject())) << "the card says how to leave it";
+    EXPECT_EQ(face->GameOverGuide->text, "TAP TO RETURN");
     TapTheCard();
     EXPECT_EQ(State(), STATE::READY);
     EXPECT_TRUE(Shown(face->ReadyObj));

@@ -4,28 +4,22 @@
 #include <string>
 #include <vector>
 
-#include "app/ComponentCatalog.h"
+#include "IngameSceneRun.h"
 #include "game/CameraContorl.h"
 #include "game/IngameManager.h"
-#include "game/Util.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/device/Device.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Camera.h"
 #include "platform/text/TextRasterizer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
-#include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "ui/IngameUIManager.h"
@@ -37,8 +31,6 @@ using STATE = IngameState::STATE;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct ScreenSize {
     int width;
     int height;
@@ -48,37 +40,19 @@ void PrintTo(const ScreenSize& size, std::ostream* os) {
     *os << size.width << "x" << size.height;
 }
 
-// The real "Ingame" scene headless on a screen of the size under test, with the interface laid
-// out as drawn.
+// The real "Ingame" scene on a screen of the size under test, with the interface laid out as
+// drawn.
 class HudLayoutSceneTest : public ::testing::TestWithParam<ScreenSize> {
 protected:
     void SetUp() override {
-        platform::PlayerPrefs::OpenInMemory();
-        Util::SetEncryptBase();
-        platform::Random::InitState(5);
-        platform::Screen::SetSize(GetParam().width, GetParam().height);
-        RegisterAllComponents();
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        physics.Install(engine);
-        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Instance();
-        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(run.Load(), "");
+        manager = run.manager;
     }
-    void TearDown() override {
-        platform::Device::SetLanguageOverride(std::nullopt);
-        engine.RemoveSystem(&ui);
-        engine.RemoveSystem(&input);
-    }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            engine.Frame(kFrame);
-    }
+    void TearDown() override { platform::Device::SetLanguageOverride(std::nullopt); }
+    void Seconds(float seconds) { run.Seconds(seconds); }
 
-    platform::Engine engine;
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
+    IngameSceneRun run{GetParam().width, GetParam().height};
+    platform::Engine& engine = run.engine;
     IngameManager* manager = nullptr;
 };
 
@@ -156,12 +130,7 @@ protected:
             CollectTargets(*object, root, targets);
         }
         ASSERT_GT(targets.size(), 20u);
-        Seconds(0.7f);
-        const Vector2 middle(GetParam().width * 0.5f, GetParam().height * 0.5f);
-        input.InjectTouch(40, middle, true);
-        Seconds(0.05f);
-        input.InjectTouch(40, middle, false);
-        Seconds(0.05f);
+        run.StartGame();
         ASSERT_EQ(manager->StateCtrl->CurrState(), STATE::PLAY);
         face = manager->UIManager.get();
         hud = {&face->ScoreText->transform().parent()->gameObject(),
@@ -202,7 +171,7 @@ TEST_P(HudCoverage, TheTargetTheBallIsAtIsClearOfTheHud) {
         // High above the target: the camera follows it, nothing on the table touches it.
         ball->transform().SetPosition(Vector3(target.centre.x, 40.0f, target.centre.z));
         const auto framing = camera->CurrBallFollow();
-        engine.Frame(kFrame);
+        engine.Frame(IngameSceneRun::kFrame);
         if (camera->CurrBallFollow() != framing)
             Seconds(0.5f);
         const UiRect rect = OnScreen(target);
@@ -234,11 +203,11 @@ TEST_P(HudLayoutSceneTest, ReadyScreenButtonsAreApartAndTheModeLabelIsOneLine) {
         platform::Device::SetLanguageOverride(language);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
         IngameUIManager* face = IngameManager::Instance()->UIManager.get();
-        engine.Frame(kFrame);
+        engine.Frame(IngameSceneRun::kFrame);
         for (const auto& object : face->ZubekaObj)
             object->SetActive(true);
         face->SendZPBtn->SetActive(true);
-        engine.Frame(kFrame);
+        engine.Frame(IngameSceneRun::kFrame);
         platform::GameObject* mode = &face->ModeSwapText->transform().parent()->gameObject();
         std::vector<const platform::GameObject*> buttons{mode, face->SendZPBtn.get()};
         for (const auto& object : face->ZubekaObj)
