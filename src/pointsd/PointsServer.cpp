@@ -102,9 +102,10 @@ struct PointsServer::Impl {
         server.Post(api + "sendAchievements/", Api([this](const httplib::Request& req) {
                         return service.Send(req.get_header_value("Authorization"));
                     }));
-        server.Get(kSignInRoute, [this](const httplib::Request& req, httplib::Response& res) {
-            Answer(res, service.OpenSignIn(req.matches[1].str()));
-        });
+        server.Get(kSignInRoute,
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       Answer(res, service.OpenSignIn(req.matches[1].str()));
+                   });
         Page("/games/achievements", SitePages::Market());
         Page("/terms/android.html", SitePages::Terms("Android"));
         Page("/terms/ios.html", SitePages::Terms("iOS"));
