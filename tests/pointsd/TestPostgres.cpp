@@ -63,4 +63,14 @@ std::string TestPostgres::Admin(const std::string& sql) {
     }
 }
 
+std::optional<std::int64_t> TestPostgres::Number(const std::string& sql) {
+    pointsd::PostgresConnection db;
+    if (!db.Open(conninfo_, {}).empty())
+        return std::nullopt;
+    pointsd::PostgresResult result = db.Execute(sql.c_str());
+    if (!result.Ok() || result.Rows() == 0)
+        return std::nullopt;
+    return result.Int(0, 0);
+}
+
 }  // namespace testing_support

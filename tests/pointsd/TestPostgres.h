@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pointsd/PostgresConnection.h"
@@ -24,6 +26,8 @@ public:
     // Runs SQL on the cluster's maintenance database (outside this test's database); "" or
     // the error.
     std::string Admin(const std::string& sql);
+    // The first value of a query on this test's database (a count), if it ran.
+    std::optional<std::int64_t> Number(const std::string& sql);
 
 private:
     std::string unavailable_;
