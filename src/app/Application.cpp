@@ -74,6 +74,8 @@ int Application::Run() {
         RunWindowed();
     }
     engine_.Quit();
+    if (!platform::PlayerPrefs::Flush())
+        Log::Error("Application::Run() - preference writes still queued at exit");
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
@@ -81,6 +83,10 @@ int Application::Run() {
     }
     if (!engine_.FatalError().empty())
         return 1;
+    if (!input_->ScriptFailure().empty()) {
+        Log::Error("{}", input_->ScriptFailure());
+        return 1;
+    }
     if (options_.stats)
         PrintStats(wall);
     return 0;
@@ -211,7 +217,7 @@ void Application::RunWindowed() {
 
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
-    if (engine_.QuitRequested() || gStopRequested)
+    if (engine_.QuitRequested() || gStopRequested || !input_->ScriptFailure().empty())
         return true;
     if (options_.frames && clock.frameCount >= *options_.frames)
         return true;

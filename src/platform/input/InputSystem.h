@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -42,7 +45,9 @@ public:
 
     // Plays the script from the next frame on; times count from then in unscaled seconds.
     void PlayScript(InputScript script);
-    bool ScriptFinished() const { return script_.finished(); }
+    bool ScriptFinished() const { return script_.finished() && !waiting_; }
+    // Why the script failed (a wait that timed out), or "".
+    const std::string& ScriptFailure() const { return scriptFailure_; }
 
     const std::vector<Touch>& touches() const { return touches_.touches(); }
     const KeyTracker& keys() const { return keys_; }
@@ -50,6 +55,9 @@ public:
 private:
     void ApplyScript();
     void Apply(const InputScriptEntry& entry);
+    // Whether the wait in progress is over; its time-out sets the failure.
+    bool WaitOver();
+    static bool ConditionMet(const InputScriptEntry& wait);
 
     TouchTracker touches_;
     KeyTracker keys_;
@@ -57,6 +65,9 @@ private:
     std::unique_ptr<SdlEventPump> pump_;
     InputScript script_;
     double scriptTime_ = 0.0;
+    std::optional<InputScriptEntry> waiting_;
+    std::chrono::steady_clock::time_point waitStarted_;
+    std::string scriptFailure_;
     bool quitRequested_ = false;
 };
 
