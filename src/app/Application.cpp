@@ -74,10 +74,10 @@ int Application::Run() {
         RunWindowed();
     }
     engine_.Quit();
-    if (!platform::PlayerPrefs::Flush())
-        Log::Error("Application::Run() - preference writes still queued at exit");
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!platform::PlayerPrefs::Flush())
+        Log::Error("Application::Run() - preference writes still queued at exit");
     if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
         return 1;
     }
