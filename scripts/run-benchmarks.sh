@@ -12,6 +12,7 @@ run core taskset -c 0 "$bench/core_bench"
 run physics taskset -c 0 "$bench/physics_bench"
 run audio taskset -c 0 "$bench/platform/audio/audio_bench"
 run render "$bench/render_bench"
+run "preferences under a held lock" "$bench/prefs_bench"
 run "pointsd paced at 2000/s" "$bench/pointsd_load" --rate 2000
 run "pointsd flat out" "$bench/pointsd_load"
 run "pointsd under slow and idle clients" "$bench/pointsd_attack"

@@ -73,11 +73,17 @@ int Application::Run() {
     engine_.Quit();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!platform::PlayerPrefs::Flush())
+        Log::Error("Application::Run() - preference writes still queued at exit");
     if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
         return 1;
     }
     if (!engine_.FatalError().empty())
         return 1;
+    if (!input_->ScriptFailure().empty()) {
+        Log::Error("{}", input_->ScriptFailure());
+        return 1;
+    }
     if (recorder_ && !recorder_->Finish())
         return 1;
     if (options_.stats)
@@ -339,7 +345,7 @@ void Application::WatchReplay(float wallDt) {
 
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
-    if (engine_.QuitRequested() || gStopRequested)
+    if (engine_.QuitRequested() || gStopRequested || !input_->ScriptFailure().empty())
         return true;
     if (replayer_)
         return replayer_->Finished();

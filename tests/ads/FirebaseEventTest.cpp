@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "AdsFixture.h"
@@ -11,8 +12,8 @@ namespace {
 using ads_testing::AdsFixture;
 using platform::DependencyStatus;
 
-FirebaseEvent* MakeWrapper(AdsFixture& f, bool autoInit) {
-    platform::GameObject* object = f.engine.CreateObject("FirebaseEvent");
+FirebaseEvent* MakeWrapper(platform::Engine& engine, bool autoInit) {
+    platform::GameObject* object = engine.CreateObject("FirebaseEvent");
     object->SetActive(false);
     FirebaseEvent* wrapper = object->AddComponent<FirebaseEvent>();
     wrapper->autoInit = autoInit;
@@ -22,7 +23,7 @@ FirebaseEvent* MakeWrapper(AdsFixture& f, bool autoInit) {
 
 TEST(FirebaseEventTest, AutoInitSendsExactlyOneAppOpenAfterTheCheck) {
     AdsFixture f;
-    FirebaseEvent* wrapper = MakeWrapper(f, true);
+    FirebaseEvent* wrapper = MakeWrapper(f.engine, true);
     ASSERT_TRUE(f.RunUntil([&] { return !f.Events().empty(); }));
     EXPECT_TRUE(wrapper->firebaseInitialized());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -33,11 +34,31 @@ TEST(FirebaseEventTest, AutoInitSendsExactlyOneAppOpenAfterTheCheck) {
     EXPECT_EQ(wrapper->dependencyStatus(), DependencyStatus::Available);
 }
 
+TEST(FirebaseEventTest, ARunThatEndsDuringTheCheckStillWritesItsAppOpen) {
+    ads_testing::DataFolder data;
+    platform::AnalyticsSettings settings;
+    settings.checkDelaySeconds = 30.0f;
+    std::string eventsPath;
+    {
+        platform::AnalyticsSdk analytics(settings);
+        eventsPath = analytics.EventsPath();
+        platform::Engine engine;
+        engine.AddSystem(&analytics);
+        MakeWrapper(engine, true);
+        engine.Frame(ads_testing::kFrame);
+    }  // the run ends: the engine goes, then the SDK
+    std::ifstream in(eventsPath);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);)
+        events.push_back(nlohmann::json::parse(line)["event"]);
+    EXPECT_EQ(events, std::vector<std::string>{platform::AnalyticsSdk::kEventAppOpen});
+}
+
 TEST(FirebaseEventTest, EventsBeforeTheCheckCompletesAreDropped) {
     platform::AdsConfig config = ads_testing::QuickConfig();
     config.analytics.checkDelaySeconds = 0.3f;
     AdsFixture f(config);
-    FirebaseEvent* wrapper = MakeWrapper(f, true);
+    FirebaseEvent* wrapper = MakeWrapper(f.engine, true);
     EXPECT_EQ(wrapper->dependencyStatus(), DependencyStatus::UnavailableOther);
     wrapper->AnalyticsLevelEnd("Ingame", 1);
     wrapper->AnalyticsLevelStart("Ingame");
@@ -50,7 +71,7 @@ TEST(FirebaseEventTest, EventsBeforeTheCheckCompletesAreDropped) {
 
 TEST(FirebaseEventTest, WithoutAutoInitNothingIsChecked) {
     AdsFixture f;
-    FirebaseEvent* wrapper = MakeWrapper(f, false);
+    FirebaseEvent* wrapper = MakeWrapper(f.engine, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     f.Run(0.2f);
     EXPECT_FALSE(wrapper->firebaseInitialized());
@@ -59,7 +80,7 @@ TEST(FirebaseEventTest, WithoutAutoInitNothingIsChecked) {
 
 TEST(FirebaseEventTest, StandardAndTrackingEventsCarryTheirParameters) {
     AdsFixture f;
-    FirebaseEvent* wrapper = MakeWrapper(f, true);
+    FirebaseEvent* wrapper = MakeWrapper(f.engine, true);
     // The app-open line is written by the check's thread right after the flag is set.
     ASSERT_TRUE(f.RunUntil([&] { return !f.Events().empty(); }));
     wrapper->TrackingEvent("category", "E", "P", "two", "v1", 1, "v2", 2, "v3", 3);
@@ -80,7 +101,7 @@ TEST(FirebaseEventTest, FailedCheckKeepsTheWrapperSilentForTheRun) {
     platform::AdsConfig config = ads_testing::QuickConfig();
     config.analytics.dependencyStatus = DependencyStatus::UnavailableMissing;
     AdsFixture f(config);
-    FirebaseEvent* wrapper = MakeWrapper(f, true);
+    FirebaseEvent* wrapper = MakeWrapper(f.engine, true);
     ASSERT_TRUE(f.RunUntil(
         [&] { return wrapper->dependencyStatus() == DependencyStatus::UnavailableMissing; }));
     wrapper->AnalyticsAppOpen();
@@ -92,7 +113,7 @@ TEST(FirebaseEventTest, FailedCheckKeepsTheWrapperSilentForTheRun) {
 
 TEST(FirebaseEventTest, EachRepeatedCheckSendsOneMoreAppOpen) {
     AdsFixture f;
-    FirebaseEvent* wrapper = MakeWrapper(f, true);
+    FirebaseEvent* wrapper = MakeWrapper(f.engine, true);
     ASSERT_TRUE(f.RunUntil([&] { return f.Events().size() == 1; }));
     wrapper->Init();
     ASSERT_TRUE(f.RunUntil([&] { return f.Events().size() == 2; }));
@@ -100,8 +121,8 @@ TEST(FirebaseEventTest, EachRepeatedCheckSendsOneMoreAppOpen) {
 
 TEST(FirebaseEventTest, SecondWrapperDestroysItselfAndInstanceKeepsTheFirst) {
     AdsFixture f;
-    FirebaseEvent* first = MakeWrapper(f, true);
-    platform::Ref<FirebaseEvent> second(MakeWrapper(f, true));
+    FirebaseEvent* first = MakeWrapper(f.engine, true);
+    platform::Ref<FirebaseEvent> second(MakeWrapper(f.engine, true));
     EXPECT_FALSE(second);
     EXPECT_EQ(FirebaseEvent::Instance(), first);
     ASSERT_TRUE(f.RunUntil([&] { return !f.Events().empty(); }));

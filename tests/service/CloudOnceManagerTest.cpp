@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -132,6 +134,44 @@ TEST(CloudSaveTest, LatestValueWinsBetweenTwoDevices) {
         second.Load();
         engine.Frame(0.1f);
         EXPECT_EQ(second.GetString("release_UserID"), "new");
+    }
+    platform::Paths::SetData(previous);
+}
+
+// The store holds the account key: owner-only, as is the data folder, even when both were
+// made earlier with wider modes.
+TEST(CloudSaveTest, TheStoreAndTheDataFolderAreOwnerOnly) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir data;
+    const fs::path folder = fs::path(data.Path()) / "pinball";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0755));
+    std::ofstream(folder / "cloud_save.json") << R"({"variables": {}})";
+    fs::permissions(folder / "cloud_save.json", fs::perms(0644));
+    const auto mode = [](const fs::path& path) {
+        return fs::status(path).permissions() & fs::perms::mask;
+    };
+    const std::string previous = platform::Paths::Data();
+    platform::Paths::SetData(folder.string());
+    {
+        platform::CloudSave cloud{platform::CloudSaveSettings{}};
+        platform::Engine engine;
+        engine.AddSystem(&cloud);
+        cloud.Initialize(true, true, false);
+        EXPECT_EQ(mode(folder), fs::perms(0700));
+        EXPECT_EQ(mode(folder / "cloud_save.json"), fs::perms(0600));
+
+        fs::remove(folder / "cloud_save.json");
+        std::ofstream(folder / "cloud_save.json.tmp") << "left over";
+        fs::permissions(folder / "cloud_save.json.tmp", fs::perms(0666));
+        engine.Frame(0.1f);
+        cloud.SetString("release_UserID", "0123456789abcdef0123456789abcdef");
+        cloud.Save();
+        engine.Frame(0.1f);
+        EXPECT_EQ(mode(folder / "cloud_save.json"), fs::perms(0600));
+        cloud.Load();
+        engine.Frame(0.1f);
+        EXPECT_EQ(cloud.GetString("release_UserID"), "0123456789abcdef0123456789abcdef");
     }
     platform::Paths::SetData(previous);
 }

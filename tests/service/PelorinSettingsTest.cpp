@@ -22,7 +22,7 @@ TEST(ServiceConfigTest, NamedKeysOverrideTheSceneAndTheRestStays) {
     TempDir dir;
     Write(dir.File("service.json"),
           R"({"baseUrl":"https://points.example/client-api","gameSlug":"pin","publicVersion":4,)"
-          R"("isTestBed":true,"caBundle":"certs/local.pem","unknown":1})");
+          R"("isTestBed":true,"caBundle":"certs/local.pem","maxAnswerBytes":4096,"unknown":1})");
     ServiceConfig config;
     ASSERT_EQ(ServiceConfig::Load(dir.File("service.json"), config), "");
 
@@ -36,6 +36,7 @@ TEST(ServiceConfigTest, NamedKeysOverrideTheSceneAndTheRestStays) {
     EXPECT_EQ(settings->publicVersion, 4);
     EXPECT_TRUE(settings->isTestBed);
     EXPECT_EQ(settings->caBundle, dir.File("certs/local.pem"));
+    EXPECT_EQ(settings->maxAnswerBytes, 4096);
     EXPECT_EQ(settings->startGameSceneName, "Logo");
     EXPECT_EQ(settings->GetPelorinMarketUrl(), settings->testMarketAchievementUrl);
 }
@@ -45,7 +46,9 @@ TEST(ServiceConfigTest, UnusableFilesAreReported) {
     Write(dir.File("broken.json"), R"({"baseUrl":)");
     Write(dir.File("wrong.json"), R"({"publicVersion":"four"})");
     Write(dir.File("array.json"), "[]");
-    for (const char* name : {"broken.json", "wrong.json", "array.json", "missing.json"}) {
+    Write(dir.File("no-answers.json"), R"({"maxAnswerBytes":0})");
+    for (const char* name :
+         {"broken.json", "wrong.json", "array.json", "no-answers.json", "missing.json"}) {
         ServiceConfig config;
         EXPECT_NE(ServiceConfig::Load(dir.File(name), config), "") << name;
     }

@@ -35,7 +35,7 @@ AnalyticsSdk::~AnalyticsSdk() {
         std::lock_guard lock(threadsMutex_);
         checks.swap(checks_);
     }
-    // Each jthread is asked to stop and joined as it goes out of scope.
+    // Each jthread is asked to stop (finish its check now) and joined as it goes out of scope.
 }
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(DependencyCompletion completion) {
@@ -50,9 +50,8 @@ void AnalyticsSdk::RunCheck(std::stop_token stop, DependencyCompletion completio
     std::condition_variable_any wake;
     std::unique_lock lock(waitMutex);
     const auto delay = std::chrono::duration<float>(settings_.checkDelaySeconds);
+    // A stop request (the SDK going away) ends the wait early but still completes the check.
     wake.wait_for(lock, stop, delay, [] { return false; });
-    if (stop.stop_requested())
-        return;
     lock.unlock();
     if (completion)
         completion(settings_.dependencyStatus);

@@ -19,8 +19,9 @@ namespace platform {
 // appended as JSON lines to a file in the data folder:
 //   {"time":"2026-01-02T03:04:05.678Z","event":"level_end",
 //    "parameters":{"level_name":"Ingame","success":1}}
-// Logging is safe from any thread. Destroying the SDK cancels checks still waiting and joins
-// their threads, so a completion never outlives it.
+// Logging is safe from any thread. Destroying the SDK finishes checks still waiting at once
+// (their delay only stands for the time a device takes) and joins their threads: a completion
+// never outlives the SDK, and a run that ends during the check still logs its app-open event.
 class AnalyticsSdk : public EngineSystem {
 public:
     // The SDK's standard event and parameter names.

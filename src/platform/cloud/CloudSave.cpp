@@ -1,5 +1,7 @@
 #include "platform/cloud/CloudSave.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -11,11 +13,36 @@
 #include "platform/core/Paths.h"
 
 namespace platform {
+namespace {
+
+constexpr std::filesystem::perms kOwnerOnly =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+// Creates `path` anew, readable by its owner only from the first byte on (a leftover file of
+// that name is removed first: it would keep its mode).
+bool WriteOwnerOnly(const std::string& path, const std::string& text) {
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced && written == text.size();
+}
+
+}  // namespace
 
 CloudSave::CloudSave(CloudSaveSettings settings) : settings_(std::move(settings)) {}
 
 void CloudSave::Initialize(bool cloudSaveEnabled, bool autoSignIn, bool autoCloudLoad) {
     cloudSaveEnabled_ = cloudSaveEnabled;
+    KeepStoreOwnerOnly();
     Later([this, autoSignIn, autoCloudLoad] {
         signedIn_ = autoSignIn && settings_.signIn;
         OnInitializeComplete.Raise();
@@ -116,19 +143,26 @@ bool CloudSave::WriteStore(const Variables& variables) const {
     // Written beside the store and renamed over it, so a crash never leaves half a file.
     const std::string path = StorePath();
     const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << json.dump(2);
-        if (!file.flush()) {
-            Log::Error("CloudSave::WriteStore() - {} cannot be written", temporary);
-            return false;
-        }
+    if (!WriteOwnerOnly(temporary, json.dump(2))) {
+        Log::Error("CloudSave::WriteStore() - {} cannot be written", temporary);
+        return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         Log::Error("CloudSave::WriteStore() - {} cannot be replaced", path);
         return false;
     }
     return true;
+}
+
+void CloudSave::KeepStoreOwnerOnly() const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms mode = fs::status(StorePath(), error).permissions();
+    if (error || (mode & ~kOwnerOnly) == fs::perms::none)
+        return;
+    fs::permissions(StorePath(), kOwnerOnly, fs::perm_options::replace, error);
+    if (error)
+        Log::Warning("CloudSave::Initialize() - cannot make {} owner-only", StorePath());
 }
 
 std::int64_t CloudSave::NowMs() {

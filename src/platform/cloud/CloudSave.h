@@ -16,7 +16,8 @@ namespace platform {
 // in the data folder, shared by every client that uses the same file (two of them stand for
 // two devices). Text variables live in the client until Save writes them and Load reads them
 // back; where the two disagree, the value written last wins. Reports arrive through the three
-// events in BeginFrame, `delayFrames` frames after the request.
+// events in BeginFrame, `delayFrames` frames after the request. The store holds the account
+// key, so it is readable by its owner only (0600), also when it existed with a wider mode.
 class CloudSave : public EngineSystem {
 public:
     explicit CloudSave(CloudSaveSettings settings = CloudSaveSettings::LoadProject());
@@ -51,6 +52,7 @@ private:
     bool CanUseCloud() const { return cloudSaveEnabled_ && signedIn_; }
     bool ReadStore(Variables& out) const;
     bool WriteStore(const Variables& variables) const;
+    void KeepStoreOwnerOnly() const;
     static std::int64_t NowMs();
 
     CloudSaveSettings settings_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/input/KeyNames.h"
@@ -37,21 +38,62 @@ void ReadTouch(const json& touch, InputScriptEntry& entry) {
     entry.position = {touch[0].get<float>(), touch[1].get<float>()};
 }
 
+constexpr double kLongestWaitTimeout = 3600.0;
+
+bool IsSeconds(const json& value, double least, double most) {
+    return value.is_number() && std::isfinite(value.get<double>()) &&
+           value.get<double>() >= least && value.get<double>() <= most;
+}
+
+void ReadWait(const json& item, InputScriptEntry& entry) {
+    for (const auto& [name, value] : item.items()) {
+        if (name != "t" && name != "wait" && name != "timeout")
+            throw EntryError("unknown field \"" + name + "\" in a wait");
+    }
+    const json& wait = item["wait"];
+    if (!wait.is_object() || wait.size() != 1 ||
+        !(wait.contains("scene") || wait.contains("active")) || !wait.begin()->is_string() ||
+        wait.begin()->get<std::string>().empty()) {
+        throw EntryError(
+            "\"wait\" must be {\"scene\": \"Name\"} or {\"active\": \"/Path/To/Object\"}");
+    }
+    entry.kind = InputScriptEntry::Kind::Wait;
+    if (wait.contains("scene")) {
+        entry.waitScene = wait["scene"].get<std::string>();
+    } else {
+        entry.waitActive = wait["active"].get<std::string>();
+        if (entry.waitActive.front() != '/')
+            throw EntryError("\"active\" must be a path from the scene root, as \"/Canvas/Panel\"");
+    }
+    if (const auto timeout = item.find("timeout"); timeout != item.end()) {
+        if (!IsSeconds(*timeout, 0.0, kLongestWaitTimeout) || timeout->get<double>() == 0.0)
+            throw EntryError("\"timeout\" must be wall seconds, more than 0 and at most 3600");
+        entry.timeoutSeconds = timeout->get<double>();
+    }
+}
+
 InputScriptEntry ReadEntry(const json& item) {
     if (!item.is_object())
         throw EntryError("an entry must be an object");
+    InputScriptEntry entry;
+    const auto time = item.find("t");
+    const bool isWait = item.contains("wait");
+    if (time == item.end() && !isWait)
+        throw EntryError("\"t\" must be a number of seconds, 0 or more");
+    if (time != item.end()) {
+        if (!IsSeconds(*time, 0.0, std::numeric_limits<double>::max()))
+            throw EntryError("\"t\" must be a number of seconds, 0 or more");
+        entry.time = time->get<double>();
+    }
+    if (isWait) {
+        ReadWait(item, entry);
+        return entry;
+    }
     for (const auto& [name, value] : item.items()) {
         if (name != "t" && name != "touch" && name != "key" && name != "down" && name != "id") {
             throw EntryError("unknown field \"" + name + "\"");
         }
     }
-    InputScriptEntry entry;
-    const auto time = item.find("t");
-    if (time == item.end() || !time->is_number() || !std::isfinite(time->get<double>()) ||
-        time->get<double>() < 0.0) {
-        throw EntryError("\"t\" must be a number of seconds, 0 or more");
-    }
-    entry.time = time->get<double>();
 
     const bool hasTouch = item.contains("touch");
     if (hasTouch == item.contains("key"))
@@ -106,17 +148,27 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
     if (!root.is_array())
         throw InputScriptError(where + ": must be a JSON array of entries");
     InputScript script;
+    script.source_ = where;
     for (size_t i = 0; i < root.size(); ++i) {
+        const std::string name = "entry " + std::to_string(i) + " " + root[i].dump();
         try {
             script.entries_.push_back(ReadEntry(root[i]));
         } catch (const EntryError& e) {
-            throw InputScriptError(where + ": entry " + std::to_string(i) + " " + root[i].dump() +
-                                   ": " + e.what());
+            throw InputScriptError(where + ": " + name + ": " + e.what());
         }
+        script.entries_.back().description = name;
     }
-    std::stable_sort(
-        script.entries_.begin(), script.entries_.end(),
-        [](const InputScriptEntry& a, const InputScriptEntry& b) { return a.time < b.time; });
+    // Time order within each stretch between two waits; a wait itself stays where it is.
+    auto from = script.entries_.begin();
+    while (from != script.entries_.end()) {
+        auto wait = std::find_if(from, script.entries_.end(), [](const InputScriptEntry& e) {
+            return e.kind == InputScriptEntry::Kind::Wait;
+        });
+        std::stable_sort(from, wait, [](const InputScriptEntry& a, const InputScriptEntry& b) {
+            return a.time < b.time;
+        });
+        from = wait == script.entries_.end() ? wait : wait + 1;
+    }
     return script;
 }
 
@@ -124,6 +176,8 @@ std::vector<InputScriptEntry> InputScript::TakeDue(double time) {
     std::vector<InputScriptEntry> due;
     while (next_ < entries_.size() && entries_[next_].time <= time) {
         due.push_back(entries_[next_++]);
+        if (due.back().kind == InputScriptEntry::Kind::Wait)
+            break;
     }
     return due;
 }

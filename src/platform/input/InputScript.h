@@ -17,9 +17,10 @@ struct InputScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One timed action of an input script.
+// One timed action of an input script, or a wait for a condition.
 struct InputScriptEntry {
-    enum class Kind { SideTouch, Touch, Key };
+    enum class Kind { SideTouch, Touch, Key, Wait };
+    static constexpr double kDefaultWaitTimeout = 30.0;
     double time = 0.0;
     Kind kind = Kind::Key;
     ScreenSide side = ScreenSide::Left;
@@ -28,6 +29,13 @@ struct InputScriptEntry {
     platform::Key key = platform::Key::Escape;
     // Press (true), release (false), or a tap: pressed now, released the next frame.
     std::optional<bool> down;
+    // A wait: the scene that must be the active one, or the path of an object that must be
+    // active in the hierarchy; the wall seconds after which the run fails; and the entry as it
+    // is named in that failure.
+    std::string waitScene;
+    std::string waitActive;
+    double timeoutSeconds = kDefaultWaitTimeout;
+    std::string description;
 };
 
 // A list of timed touches and keys, read from a JSON array such as
@@ -38,6 +46,13 @@ struct InputScriptEntry {
 // position in window pixels from the top-left corner, y growing downward (as in screenshots and
 // SDL's touch events); "id" (default 0) names the finger of a positioned
 // touch. Without "down" the entry is a tap.
+//
+// A wait entry holds the script until a condition is met, checked once a frame:
+//   {"wait": {"scene": "Ingame"}}, {"wait": {"active": "/Canvas/Panel"}, "timeout": 60}
+// It starts once the entries before it have been played and its own "t" (default 0) has come;
+// the times of the entries after it count from the frame the condition held. When it does not
+// hold within "timeout" wall seconds (default 30) the script fails. Entries are played in time
+// order between two waits, in file order across a wait.
 class InputScript {
 public:
     InputScript() = default;
@@ -45,14 +60,18 @@ public:
     // `source` names the script in error messages.
     static InputScript Parse(std::string_view text, const std::string& source);
 
-    // Entries due at `time` not handed out before, in script order.
+    // Entries due at `time` (seconds since the script started or its last wait ended) not
+    // handed out before, in script order; a wait, when due, is the last one handed out.
     std::vector<InputScriptEntry> TakeDue(double time);
     bool finished() const { return next_ >= entries_.size(); }
     size_t size() const { return entries_.size(); }
+    // The script as failure messages name it ("input script 'play.json'").
+    const std::string& source() const { return source_; }
 
 private:
     std::vector<InputScriptEntry> entries_;
     size_t next_ = 0;
+    std::string source_;
 };
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/input/InputSystem.h"
 
+#include <fmt/format.h>
+
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/SdlEventPump.h"
 
@@ -97,19 +100,56 @@ void InputSystem::InjectKey(Key key, bool down) {
 void InputSystem::PlayScript(InputScript script) {
     script_ = std::move(script);
     scriptTime_ = -1.0;
+    waiting_.reset();
+    scriptFailure_.clear();
 }
 
 void InputSystem::ApplyScript() {
-    if (script_.finished())
+    if (ScriptFinished() || !scriptFailure_.empty())
         return;
-    // The first frame after PlayScript is time 0; later frames add their real duration.
+    if (waiting_ && !WaitOver())
+        return;
+    // The first frame after PlayScript (or after a wait) is time 0; later frames add their real
+    // duration.
     scriptTime_ =
         scriptTime_ < 0.0
             ? 0.0
             : scriptTime_ +
                   (Engine::HasCurrent() ? Engine::Current().clock().unscaledDeltaTime : 0.0f);
-    for (const InputScriptEntry& entry : script_.TakeDue(scriptTime_))
-        Apply(entry);
+    // A wait that holds at once ends in the frame it began, and the entries after it go on.
+    for (auto due = script_.TakeDue(scriptTime_); !due.empty(); due = script_.TakeDue(0.0)) {
+        for (const InputScriptEntry& entry : due)
+            Apply(entry);
+        if (!waiting_ || !WaitOver())
+            break;
+        scriptTime_ = 0.0;
+    }
+}
+
+bool InputSystem::WaitOver() {
+    if (ConditionMet(*waiting_)) {
+        waiting_.reset();
+        scriptTime_ = -1.0;  // the entries after a wait count from the frame it ended
+        return true;
+    }
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - waitStarted_;
+    if (waited.count() >= waiting_->timeoutSeconds) {
+        scriptFailure_ =
+            fmt::format("{}: {}: the condition did not hold within {:g} wall seconds",
+                        script_.source(), waiting_->description, waiting_->timeoutSeconds);
+        waiting_.reset();
+    }
+    return false;
+}
+
+bool InputSystem::ConditionMet(const InputScriptEntry& wait) {
+    if (!Engine::HasCurrent())
+        return false;
+    const Engine& engine = Engine::Current();
+    if (!wait.waitScene.empty())
+        return engine.ActiveSceneName() == wait.waitScene;
+    const GameObject* object = engine.FindByPath(wait.waitActive);
+    return object && object->activeInHierarchy();
 }
 
 // Scripts give positions as screenshots and SDL's touch events do: window pixels from the
@@ -138,6 +178,10 @@ void InputSystem::Apply(const InputScriptEntry& entry) {
             InjectKey(entry.key, down);
             if (tap)
                 InjectKey(entry.key, false);
+            break;
+        case InputScriptEntry::Kind::Wait:
+            waiting_ = entry;
+            waitStarted_ = std::chrono::steady_clock::now();
             break;
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -44,7 +47,9 @@ public:
 
     // Plays the script from the next frame on; times count from then in unscaled seconds.
     void PlayScript(InputScript script);
-    bool ScriptFinished() const { return script_.finished(); }
+    bool ScriptFinished() const { return script_.finished() && !waiting_; }
+    // Why the script failed (a wait that timed out), or "".
+    const std::string& ScriptFailure() const { return scriptFailure_; }
 
     // Every frame, the calls the frame is built from (whatever their source), in order.
     using FrameObserver = std::function<void(const std::vector<InputEvent>&)>;
@@ -68,6 +73,9 @@ private:
     // Records the call for the observer; false when a live call is to be diverted.
     bool Admit(const InputEvent& event);
     static Vector2 ScriptToScreen(Vector2 position);
+    // Whether the wait in progress is over; its time-out sets the failure.
+    bool WaitOver();
+    static bool ConditionMet(const InputScriptEntry& wait);
 
     TouchTracker touches_;
     KeyTracker keys_;
@@ -75,6 +83,9 @@ private:
     std::unique_ptr<SdlEventPump> pump_;
     InputScript script_;
     double scriptTime_ = 0.0;
+    std::optional<InputScriptEntry> waiting_;
+    std::chrono::steady_clock::time_point waitStarted_;
+    std::string scriptFailure_;
     bool quitRequested_ = false;
     FrameObserver observer_;
     Feed feed_;

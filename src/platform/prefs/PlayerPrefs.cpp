@@ -4,47 +4,72 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/PrefsWriteQueue.h"
 
 namespace platform {
 namespace {
 
-std::unique_ptr<PrefsStore>& Current() {
-    static std::unique_ptr<PrefsStore> store;
-    return store;
+using Kind = PrefsStore::Kind;
+
+// The worker's connection waits this long for a lock before its queue tries again later, so
+// it notices an exit in time.
+constexpr int kWriterBusyTimeoutMs = 100;
+
+// Reads go to `reader` on the calling thread; writes go through the queue.
+struct OpenPrefs {
+    std::shared_ptr<PrefsStore> reader;
+    std::unique_ptr<PrefsWriteQueue> writes;
+};
+
+std::unique_ptr<OpenPrefs>& Current() {
+    static std::unique_ptr<OpenPrefs> prefs;
+    return prefs;
 }
 
-std::unique_ptr<PrefsStore> MakeInMemory() {
-    auto store = std::make_unique<PrefsStore>();
+std::unique_ptr<OpenPrefs> MakeInMemory() {
+    // One connection: an in-memory database exists only inside it. SQLite's serialized mode
+    // lets the worker write through it while the game thread reads.
+    auto store = std::make_shared<PrefsStore>();
     std::string error = store->Open(":memory:");
     if (!error.empty())
         Log::Error("PlayerPrefs::OpenInMemory() - {}", error);
-    return store;
+    return std::make_unique<OpenPrefs>(OpenPrefs{store, std::make_unique<PrefsWriteQueue>(store)});
 }
 
-PrefsStore& Store() {
-    auto& store = Current();
-    if (!store) {
+OpenPrefs& Prefs() {
+    auto& prefs = Current();
+    if (!prefs) {
         Log::Warning("PlayerPrefs::Store() - no preference file opened; using memory only");
-        store = MakeInMemory();
+        prefs = MakeInMemory();
     }
-    return *store;
+    return *prefs;
 }
 
-void Report(const char* method, const std::string& key, const std::string& error) {
-    if (!error.empty())
-        Log::Error("PlayerPrefs::{}() - {}: {}", method, key, error);
+std::optional<double> ReadNumber(const std::string& key, Kind kind) {
+    OpenPrefs& prefs = Prefs();
+    if (auto change = prefs.writes->Queued(key)) {
+        if (change->deleted || change->kind != kind)
+            return std::nullopt;
+        return std::get<double>(change->value);
+    }
+    return prefs.reader->ReadNumber(key, kind);
 }
 
 }  // namespace
 
 std::string PlayerPrefs::Open(const std::string& path) {
-    auto store = std::make_unique<PrefsStore>();
-    std::string error = store->Open(path);
+    auto reader = std::make_shared<PrefsStore>();
+    auto writer = std::make_shared<PrefsStore>();
+    std::string error = reader->Open(path);
+    if (error.empty())
+        error = writer->Open(path);
     if (!error.empty()) {
         Log::Error("PlayerPrefs::Open() - {}: {}", path, error);
         return error;
     }
-    Current() = std::move(store);
+    writer->SetBusyTimeout(kWriterBusyTimeoutMs);
+    Current() = std::make_unique<OpenPrefs>(
+        OpenPrefs{std::move(reader), std::make_unique<PrefsWriteQueue>(std::move(writer))});
     return "";
 }
 
@@ -53,45 +78,62 @@ void PlayerPrefs::OpenInMemory() {
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-    Report("SetInt", key, Store().WriteNumber(key, PrefsStore::Kind::Int, value));
+    Prefs().writes->Write(key, Kind::Int, static_cast<double>(value));
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-    auto value = Store().ReadNumber(key, PrefsStore::Kind::Int);
+    auto value = ReadNumber(key, Kind::Int);
     return value ? static_cast<int>(*value) : defaultValue;
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    Report("SetFloat", key, Store().WriteNumber(key, PrefsStore::Kind::Float, value));
+    Prefs().writes->Write(key, Kind::Float, static_cast<double>(value));
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-    auto value = Store().ReadNumber(key, PrefsStore::Kind::Float);
+    auto value = ReadNumber(key, Kind::Float);
     return value ? static_cast<float>(*value) : defaultValue;
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Report("SetString", key, Store().Write(key, PrefsStore::Kind::String, value));
+    Prefs().writes->Write(key, Kind::String, value);
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    return Store().Read(key, PrefsStore::Kind::String).value_or(defaultValue);
+    OpenPrefs& prefs = Prefs();
+    if (auto change = prefs.writes->Queued(key)) {
+        if (change->deleted || change->kind != Kind::String)
+            return defaultValue;
+        return std::get<std::string>(change->value);
+    }
+    return prefs.reader->Read(key, Kind::String).value_or(defaultValue);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-    return Store().Has(key);
+    OpenPrefs& prefs = Prefs();
+    if (auto change = prefs.writes->Queued(key))
+        return !change->deleted;
+    return prefs.reader->Has(key);
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    Report("DeleteKey", key, Store().Delete(key));
+    Prefs().writes->Delete(key);
 }
 
 void PlayerPrefs::DeleteAll() {
-    Report("DeleteAll", "", Store().DeleteAll());
+    Prefs().writes->DeleteAll();
 }
 
 void PlayerPrefs::Save() {
-    Report("Save", "", Store().Checkpoint());
+    Prefs().writes->Checkpoint();
+}
+
+bool PlayerPrefs::Flush(std::chrono::milliseconds limit) {
+    return Prefs().writes->Flush(limit);
+}
+
+std::size_t PlayerPrefs::QueuedWrites() {
+    return Prefs().writes->QueuedCount();
 }
 
 }  // namespace platform

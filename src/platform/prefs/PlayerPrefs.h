@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace platform {
 
 // The device's key-value preference store: ints, floats and strings by key, kept in one SQLite
-// file in the data folder. Every write is durable when the call returns; Save is kept for
-// callers that mark the points where everything must be on disk.
+// file in the data folder. Writes return at once and are made durable in order by a worker
+// thread (PrefsWriteQueue), which waits out a lock held by another process instead of freezing
+// the game or losing the write; reads see the latest write at once. Flush waits for the queue
+// (the application flushes it before it exits); Save asks for a checkpoint of the journal.
 //
 // Open (or OpenInMemory) selects the store; until then a private in-memory store is used and a
 // warning is logged, so nothing crashes, but nothing persists either.
@@ -27,6 +31,9 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     static void Save();
+    // Waits until every write so far is on disk or `limit` has passed; true when all are.
+    static bool Flush(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    static std::size_t QueuedWrites();
 };
 
 }  // namespace platform

@@ -23,7 +23,8 @@ std::string PrefsStore::Prepare() {
         "SET kind = excluded.kind, value = excluded.value");
     has_ = db_.Prepare("SELECT 1 FROM prefs WHERE key = ?1");
     delete_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
-    for (SqlStatement* statement : {&select_, &upsert_, &has_, &delete_}) {
+    deleteAll_ = db_.Prepare("DELETE FROM prefs");
+    for (SqlStatement* statement : {&select_, &upsert_, &has_, &delete_, &deleteAll_}) {
         if (!statement->IsValid())
             return statement->Error();
     }
@@ -50,16 +51,24 @@ std::optional<double> PrefsStore::ReadNumber(const std::string& key, Kind kind) 
     return value;
 }
 
-std::string PrefsStore::Write(const std::string& key, Kind kind, const std::string& value) {
-    upsert_.Reset();
-    upsert_.BindText(1, key).BindInt(2, static_cast<int>(kind)).BindText(3, value);
-    return upsert_.Run() ? "" : upsert_.Error();
+PrefsStore::Result PrefsStore::Run(SqlStatement& statement) {
+    Result result;
+    if (!statement.Run())
+        result = {statement.Error(), statement.Busy()};
+    statement.Reset();
+    return result;
 }
 
-std::string PrefsStore::WriteNumber(const std::string& key, Kind kind, double value) {
+PrefsStore::Result PrefsStore::Write(const std::string& key, Kind kind, const std::string& value) {
+    upsert_.Reset();
+    upsert_.BindText(1, key).BindInt(2, static_cast<int>(kind)).BindText(3, value);
+    return Run(upsert_);
+}
+
+PrefsStore::Result PrefsStore::WriteNumber(const std::string& key, Kind kind, double value) {
     upsert_.Reset();
     upsert_.BindText(1, key).BindInt(2, static_cast<int>(kind)).BindDouble(3, value);
-    return upsert_.Run() ? "" : upsert_.Error();
+    return Run(upsert_);
 }
 
 bool PrefsStore::Has(const std::string& key) {
@@ -70,18 +79,19 @@ bool PrefsStore::Has(const std::string& key) {
     return found;
 }
 
-std::string PrefsStore::Delete(const std::string& key) {
+PrefsStore::Result PrefsStore::Delete(const std::string& key) {
     delete_.Reset();
     delete_.BindText(1, key);
-    return delete_.Run() ? "" : delete_.Error();
+    return Run(delete_);
 }
 
-std::string PrefsStore::DeleteAll() {
-    return db_.Execute("DELETE FROM prefs;");
+PrefsStore::Result PrefsStore::DeleteAll() {
+    deleteAll_.Reset();
+    return Run(deleteAll_);
 }
 
-std::string PrefsStore::Checkpoint() {
-    return db_.Execute("PRAGMA wal_checkpoint(PASSIVE);");
+PrefsStore::Result PrefsStore::Checkpoint() {
+    return {db_.Execute("PRAGMA wal_checkpoint(PASSIVE);")};
 }
 
 }  // namespace platform

@@ -3,6 +3,11 @@
 #include <sqlite3.h>
 
 namespace platform {
+namespace {
+
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+}  // namespace
 
 struct SqlDatabase::Impl {
     sqlite3* db = nullptr;
@@ -13,11 +18,14 @@ struct SqlStatement::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
     std::string error;
+    bool busy = false;
     ~Impl() { sqlite3_finalize(statement); }
 
     void Check(int code) {
-        if (code != SQLITE_OK && error.empty())
+        if (code != SQLITE_OK && error.empty()) {
             error = sqlite3_errmsg(db);
+            busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+        }
     }
 };
 
@@ -34,8 +42,13 @@ std::string SqlDatabase::Open(const std::string& path) {
         impl_->db = nullptr;
         return reason;
     }
-    sqlite3_busy_timeout(impl_->db, 5000);
+    SetBusyTimeout(kDefaultBusyTimeoutMs);
     return "";
+}
+
+void SqlDatabase::SetBusyTimeout(int milliseconds) {
+    if (impl_->db)
+        sqlite3_busy_timeout(impl_->db, milliseconds);
 }
 
 bool SqlDatabase::IsOpen() const {
@@ -123,10 +136,15 @@ void SqlStatement::Reset() {
     sqlite3_reset(impl_->statement);
     sqlite3_clear_bindings(impl_->statement);
     impl_->error.clear();
+    impl_->busy = false;
 }
 
 const std::string& SqlStatement::Error() const {
     return impl_->error;
+}
+
+bool SqlStatement::Busy() const {
+    return impl_->busy;
 }
 
 std::int64_t SqlStatement::ColumnInt(int column) const {

@@ -21,6 +21,8 @@ public:
     // the reason it failed.
     std::string Open(const std::string& path);
     bool IsOpen() const;
+    // How long a statement waits for another connection's lock before it fails as busy.
+    void SetBusyTimeout(int milliseconds);
 
     // Runs fixed SQL text without parameters (schema, pragmas, transactions). Returns "" or the
     // reason it failed.
@@ -54,6 +56,8 @@ public:
     bool Run();
     void Reset();
     const std::string& Error() const;
+    // The failure was another connection's lock (the same statement may succeed later).
+    bool Busy() const;
 
     std::int64_t ColumnInt(int column) const;
     double ColumnDouble(int column) const;

@@ -68,16 +68,22 @@ TEST_F(AnalyticsSdkTest, DependencyCheckCompletesOnAnotherThreadWithTheConfigure
     EXPECT_NE(where, std::this_thread::get_id());
 }
 
-TEST_F(AnalyticsSdkTest, DestroyingTheSdkCancelsAWaitingCheck) {
+TEST_F(AnalyticsSdkTest, DestroyingTheSdkFinishesAWaitingCheckAtOnce) {
     AnalyticsSettings settings;
     settings.checkDelaySeconds = 30.0f;
+    settings.dependencyStatus = DependencyStatus::UnavailableMissing;
     std::atomic<bool> called{false};
+    std::atomic<DependencyStatus> status{DependencyStatus::Available};
     const auto start = std::chrono::steady_clock::now();
     {
         AnalyticsSdk sdk(settings);
-        sdk.CheckAndFixDependenciesAsync([&](DependencyStatus) { called = true; });
+        sdk.CheckAndFixDependenciesAsync([&](DependencyStatus s) {
+            status = s;
+            called = true;
+        });
     }
-    EXPECT_FALSE(called);
+    EXPECT_TRUE(called) << "the completion runs before the SDK is gone";
+    EXPECT_EQ(status, DependencyStatus::UnavailableMissing);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 
+#include "SceneNaming.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
@@ -78,6 +81,65 @@ TEST(InputScriptTest, PositionsCountFromTheTopLeftAsScreenshotsDo) {
     EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, 910.0f);
 }
 
+// An engine playing a script, frame by frame.
+class InputScriptWaitTest : public ::testing::Test {
+protected:
+    InputScriptWaitTest() { engine.AddSystem(&input); }
+    void Play(const char* text) { input.PlayScript(InputScript::Parse(text, "waits.json")); }
+    // Frames until Q is down; the frame count it took, or -1 after `limit` frames.
+    int FramesUntilQ(int limit) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            engine.Frame(kFrame);
+            if (Input::GetKeyDown(Key::Q))
+                return frame;
+        }
+        return -1;
+    }
+    platform::Engine engine;
+    platform::InputSystem input;
+};
+
+TEST_F(InputScriptWaitTest, EntriesAfterAWaitCountFromTheFrameItHeld) {
+    platform::GameObject* panel = engine.CreateObject("Panel", engine.CreateObject("Canvas"));
+    panel->SetActive(false);
+    Play(R"([{"t": 0.1, "key": "Escape"},
+             {"wait": {"active": "/Canvas/Panel"}},
+             {"t": 0.2, "key": "Q"}])");
+    EXPECT_EQ(FramesUntilQ(30), -1) << "held while the panel is inactive";
+    EXPECT_FALSE(input.ScriptFinished());
+    panel->SetActive(true);
+    EXPECT_EQ(FramesUntilQ(30), 3) << "the wait ends in the next frame, Q comes 0.2 s later";
+    EXPECT_TRUE(input.ScriptFinished());
+    EXPECT_EQ(input.ScriptFailure(), "");
+}
+
+TEST_F(InputScriptWaitTest, AWaitForTheActiveSceneThatHoldsAtOnceCostsNoFrame) {
+    ASSERT_EQ(NameActiveScene(engine, "Ingame"), "");
+    Play(R"([{"wait": {"scene": "Ingame"}}, {"t": 0, "key": "Q"},
+             {"wait": {"scene": "Minigame"}, "timeout": 0.05}, {"t": 0, "key": "Escape"}])");
+    EXPECT_EQ(FramesUntilQ(1), 1);
+    ASSERT_EQ(NameActiveScene(engine, "Minigame"), "");
+    engine.Frame(kFrame);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_TRUE(input.ScriptFinished());
+}
+
+TEST_F(InputScriptWaitTest, AWaitThatTimesOutFailsTheScriptNamingTheEntry) {
+    Play(R"([{"wait": {"scene": "Ingame"}, "timeout": 0.05}, {"t": 0, "key": "Q"}])");
+    const auto start = std::chrono::steady_clock::now();
+    while (input.ScriptFailure().empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        engine.Frame(kFrame);
+        EXPECT_FALSE(Input::GetKeyDown(Key::Q));
+    }
+    const std::string failure = input.ScriptFailure();
+    EXPECT_NE(failure.find("input script 'waits.json': entry 0"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("\"Ingame\""), std::string::npos) << failure;
+    EXPECT_NE(failure.find("did not hold within 0.05 wall seconds"), std::string::npos) << failure;
+    engine.Frame(kFrame);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Q)) << "a failed script plays nothing more";
+}
+
 struct BadScript {
     const char* name;
     const char* text;
@@ -114,7 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"MisspelledField", R"([{"t": 0, "key": "Q", "dwon": true}])", "\"dwon\""},
         BadScript{"DownNotBool", R"([{"t": 0, "key": "Q", "down": 1}])", "\"down\""},
         BadScript{"IdOnSideTouch", R"([{"t": 0, "touch": "left", "id": 3}])", "\"id\""},
-        BadScript{"IdNotInteger", R"([{"t": 0, "touch": [1, 2], "id": 1.5}])", "\"id\""}),
+        BadScript{"IdNotInteger", R"([{"t": 0, "touch": [1, 2], "id": 1.5}])", "\"id\""},
+        BadScript{"WaitForNothing", R"([{"wait": {}}])", "\"wait\" must be"},
+        BadScript{"WaitForTwoThings", R"([{"wait": {"scene": "A", "active": "/B"}}])",
+                  "\"wait\" must be"},
+        BadScript{"WaitForUnknown", R"([{"wait": {"sceen": "Ingame"}}])", "\"wait\" must be"},
+        BadScript{"WaitSceneNotText", R"([{"wait": {"scene": 3}}])", "\"wait\" must be"},
+        BadScript{"WaitRelativePath", R"([{"wait": {"active": "Canvas/Panel"}}])",
+                  "path from the scene root"},
+        BadScript{"WaitWithKey", R"([{"wait": {"scene": "A"}, "key": "Q"}])", "\"key\" in a wait"},
+        BadScript{"ZeroTimeout", R"([{"wait": {"scene": "A"}, "timeout": 0}])", "\"timeout\""},
+        BadScript{"HourLongTimeout", R"([{"wait": {"scene": "A"}, "timeout": 3601}])",
+                  "\"timeout\""},
+        BadScript{"TimeoutOnATap", R"([{"t": 0, "key": "Q", "timeout": 1}])", "\"timeout\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScriptFileTest, LoadsAFileAndReportsAMissingOrBadOne) {

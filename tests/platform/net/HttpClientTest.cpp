@@ -135,6 +135,9 @@ TEST_F(HttpClientTest, AnswersOverTheCapFailAsNetworkErrorsWithoutABody) {
 TEST_F(HttpClientTest, AHugeAnswerIsCutOffWhileItArrives) {
     constexpr std::size_t kHuge = 64 * HttpClient::kDefaultMaxResponseBytes;
     server.Answer("GET", "/huge", {200, "", {}, kHuge});
+    server.Answer("GET", "/small", {200, "warm"});
+    // The first exchange sets up TLS and curl once for the process: not part of the figure.
+    Exchange({HttpRequest::Method::Get, server.Url("/small"), {}, ""});
     const std::size_t before = ResidentBytes();
     HttpResponse r = Exchange({HttpRequest::Method::Get, server.Url("/huge"), {}, ""});
     const std::size_t grown = ResidentBytes() - std::min(before, ResidentBytes());
