@@ -26,6 +26,10 @@ struct AppOptions {
     bool offline = false;
     std::string recordPath;
     std::string replayPath;
+    // Watching a replay asked for from the ready screen: when it ends the game goes on in
+    // `returnScene` instead of exiting, and a difference is only logged.
+    bool watching = false;
+    std::string returnScene;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

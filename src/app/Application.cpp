@@ -27,6 +27,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/replay/ReplayCodec.h"
+#include "platform/replay/ReplayRequest.h"
 #include "service/PelorinScene.h"
 #include "service/ServiceConfig.h"
 
@@ -45,7 +46,7 @@ constexpr double kHeadlessLimitSeconds = 600.0;
 
 }  // namespace
 
-Application::Application(AppOptions options) : options_(std::move(options)) {}
+Application::Application(AppOptions options) : options_(options), given_(std::move(options)) {}
 
 Application::~Application() {
     // Scene objects go before the systems they are registered with.
@@ -86,6 +87,8 @@ int Application::Run() {
     }
     if (recorder_ && !recorder_->Finish())
         return 1;
+    if (options_.watching && !input_->QuitRequested() && !gStopRequested)
+        HandBackToGame();
     if (options_.stats)
         PrintStats(wall);
     return ReplayVerdict();
@@ -97,7 +100,12 @@ bool Application::OpenReplay() {
     try {
         replay_ = RunReplayer::Open(options_.replayPath);
     } catch (const platform::ReplayError& e) {
-        Log::Error("{}", e.what());
+        if (!options_.watching) {
+            Log::Error("{}", e.what());
+            return false;
+        }
+        Log::Warning("{}", e.what());
+        HandBackToGame();
         return false;
     }
     // The recording decides how the run starts; the service stays out of a replay.
@@ -148,6 +156,10 @@ void Application::AddReplaySession() {
 int Application::ReplayVerdict() const {
     if (!replayer_)
         return 0;
+    if (const auto& difference = replayer_->difference(); difference && options_.watching) {
+        Log::Warning("{}: {}", options_.replayPath, *difference);
+        return 0;
+    }
     if (const auto& difference = replayer_->difference()) {
         Log::Error("{}: {}", options_.replayPath, *difference);
         if (options_.stats)
@@ -167,6 +179,31 @@ void Application::Frame(float dt) {
         recorder_->EndFrame(dt, steps, engine_.clock().time);
     if (replayer_)
         replayer_->EndFrame(steps, engine_.clock().time);
+    TakeWatchRequest();
+}
+
+void Application::HandBackToGame() {
+    AppOptions game = given_;
+    game.replayPath.clear();
+    game.inputScript.clear();
+    game.watching = false;
+    game.scene = options_.returnScene;
+    nextRun_ = std::move(game);
+}
+
+// The ready screen asked for a recorded game: this run hands over to one that plays it, and
+// that one hands back to the game in the scene it was asked from.
+void Application::TakeWatchRequest() {
+    const std::optional<std::string> path = platform::ReplayRequest::Take();
+    if (!path || replayer_)
+        return;
+    AppOptions watch = given_;
+    watch.replayPath = *path;
+    watch.inputScript.clear();
+    watch.recordPath.clear();
+    watch.watching = true;
+    watch.returnScene = engine_.ActiveSceneName();
+    nextRun_ = std::move(watch);
 }
 
 bool Application::LocateAssets() {
@@ -346,6 +383,8 @@ void Application::WatchReplay(float wallDt) {
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
     if (engine_.QuitRequested() || gStopRequested || !input_->ScriptFailure().empty())
+        return true;
+    if (nextRun_)
         return true;
     if (replayer_)
         return replayer_->Finished();

@@ -27,6 +27,8 @@ public:
     explicit Application(AppOptions options);
     ~Application();
     int Run();
+    // The run to start after this one, when it handed over instead of ending.
+    std::optional<AppOptions> NextRun() const { return nextRun_; }
 
 private:
     bool LocateAssets();
@@ -37,6 +39,8 @@ private:
     // One frame of the loop, recorded or checked against the replay being played.
     void Frame(float dt);
     void WatchReplay(float wallDt);
+    void TakeWatchRequest();
+    void HandBackToGame();
     bool SetUp();
     void AddAdvertServices();
     bool OpenDisplay();
@@ -47,6 +51,8 @@ private:
     void PrintStats(double wallSeconds) const;
 
     AppOptions options_;
+    const AppOptions given_;
+    std::optional<AppOptions> nextRun_;
     platform::Engine engine_;
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;

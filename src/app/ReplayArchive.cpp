@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/replay/ReplayCodec.h"
+#include "platform/replay/ReplayRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ constexpr std::string_view kExtension = ".replay";
 }  // namespace
 
 std::string ReplayArchive::BestPath(const std::string& mode) const {
-    return (fs::path(folder_) / ("best-" + mode + std::string(kExtension))).string();
+    return (fs::path(folder_) / platform::ReplayRequest::BestGameFile(mode)).string();
 }
 
 void ReplayArchive::Keep(const platform::Replay& replay, const std::string& mode, bool best) {

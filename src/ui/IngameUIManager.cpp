@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/TextMesh.h"
+#include "platform/replay/ReplayRequest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
@@ -129,6 +130,8 @@ void IngameUIManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("StartGuideTime", StartGuideTime);
     v.Field("ReadyObj", ReadyObj);
     v.Field("ReadyBottomObj", ReadyBottomObj);
+    v.Field("WatchBestButton", WatchBestButton);
+    v.Field("WatchBestText", WatchBestText);
     v.Field("ScoreText", ScoreText);
     v.Field("GameOverPanel", GameOverPanel);
     v.Field("ContinueBtn", ContinueBtn);
@@ -376,6 +379,7 @@ void IngameUIManager::SetLanguage() {
         {&ModeSwapText, mainGame ? (japanese ? "ミニゲーム" : "MINI GAME")
                                  : (japanese ? "メインゲーム" : "MAIN GAME")},
         {&GameoverText, japanese ? "ゲームオーバー" : "GAME OVER"},
+        {&WatchBestText, japanese ? "ベストを見る" : "WATCH BEST"},
         {&GameOverGuide, japanese ? "タップしてもどる" : "TAP TO RETURN"},
         {&StartGuide, japanese ? "タップしてプレイ" : "TAP TO START"},
         {&HighScoreTitle, japanese ? "ベスト" : "BEST"},
@@ -449,6 +453,8 @@ void IngameUIManager::SetReady() {
     PlayReady = false;
     SetActive(ReadyObj, true);
     SetActive(ReadyBottomObj, true);
+    std::error_code ignored;
+    SetActive(WatchBestButton, std::filesystem::exists(BestGamePath(), ignored));
     SetActive(GameOverPanel, false);
     SetParentActive(InHighScoreText, false);
     SetActive(TimeObject, false);
@@ -475,6 +481,7 @@ void IngameUIManager::PlayGame() {
     PlayReady = false;
     SetActive(ReadyObj, false);
     SetActive(ReadyBottomObj, false);
+    SetActive(WatchBestButton, false);
     ChangeState(IngameState::STATE::START);
 }
 
@@ -588,6 +595,16 @@ void IngameUIManager::ShowADFailPopup(std::function<void()> onClose) {
 }
 
 // ---- mode switch ----
+
+std::string IngameUIManager::BestGamePath() const {
+    return platform::ReplayRequest::BestGamePath(InMinigame() ? "mini" : "main");
+}
+
+void IngameUIManager::WatchBestGame() {
+    if (!PlayReady)
+        return;
+    platform::ReplayRequest::Watch(BestGamePath());
+}
 
 void IngameUIManager::GotoMiniGame() {
     LoadGameScene(kMiniScene);

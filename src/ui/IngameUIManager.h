@@ -70,6 +70,9 @@ public:
     float StartGuideTime = 0.6f;
     platform::Ref<platform::GameObject> ReadyObj;
     platform::Ref<platform::GameObject> ReadyBottomObj;
+    // Shown on the ready screen when the mode's best game has a replay.
+    platform::Ref<platform::GameObject> WatchBestButton;
+    platform::Ref<platform::Text> WatchBestText;
 
     // Score, game over and counts.
     platform::Ref<platform::Text> ScoreText;
@@ -128,6 +131,8 @@ public:
     void SetMute();
     void SetVibe();
     void GotoMiniGame();
+    // Asks for the replay of this mode's best game.
+    void WatchBestGame();
     void GotoMainGame();
 
     // Points service.
@@ -159,6 +164,7 @@ private:
     void ShowModePanel(bool show);
     void ShowHighScorePanel();
     const std::string& HighScoreKey() const;
+    std::string BestGamePath() const;
     void RefreshOptionIcons();
     void ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&));
     // A result callback (advert, points process) that runs the handler only while this

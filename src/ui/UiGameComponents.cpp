@@ -20,6 +20,7 @@ void RegisterButtonMethods() {
     UiMethods::Register<UI>("SetMute", &UI::SetMute);
     UiMethods::Register<UI>("SetVibe", &UI::SetVibe);
     UiMethods::Register<UI>("GotoMiniGame", &UI::GotoMiniGame);
+    UiMethods::Register<UI>("WatchBestGame", &UI::WatchBestGame);
     UiMethods::Register<UI>("GotoMainGame", &UI::GotoMainGame);
     UiMethods::Register<UI>("PlayZubekaRewardedVideo", &UI::PlayZubekaRewardedVideo);
     UiMethods::Register<UI>("ShowZubekaGuide", &UI::ShowZubekaGuide);

@@ -132,4 +132,36 @@ TEST_F(ReplayEndToEndTest, BrokenForeignAndEditedFilesAreReported) {
     }
 }
 
+TEST_F(ReplayEndToEndTest, TheReadyScreenPlaysTheBestGameThenGoesBackToTheTable) {
+    // Flips on alternate sides until the game is over; it becomes the best game.
+    std::string flips = R"([{"t": 1.0, "touch": [270, 480]})";
+    for (int i = 0; i < 240; ++i) {
+        const std::string side = i % 2 ? "right" : "left";
+        const double t = 2.0 + 0.37 * i;
+        flips += ", {\"t\": " + std::to_string(t) + ", \"touch\": \"" + side +
+                 "\", \"down\": true}, {\"t\": " + std::to_string(t + 0.2) + ", \"touch\": \"" +
+                 side + "\", \"down\": false}";
+    }
+    std::ofstream(folder_ / "flips.json") << flips << "]";
+    const std::string data = " --data-dir " + (folder_ / "data").string();
+    const Result played =
+        RunGame("--headless --scene Ingame --seconds 90 --log-level error --input " +
+                (folder_ / "flips.json").string() + data);
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    ASSERT_TRUE(fs::exists(folder_ / "data/replays/best-main.replay"));
+
+    // The WATCH BEST button sits at the top right of the 540x960 ready screen.
+    std::ofstream(folder_ / "watch.json") << R"([{"t": 2.5, "touch": [438, 47]}])";
+    const Result watched = RunGame(
+        "--headless --scene Ingame --seconds 4 --stats --log-level error "
+        "--input " +
+        (folder_ / "watch.json").string() + data);
+    EXPECT_EQ(watched.exitCode, 0) << watched.output;
+    EXPECT_NE(watched.output.find("replay: identical"), std::string::npos) << watched.output;
+    // After the replay the table is back, with its own run of the given length.
+    EXPECT_EQ(watched.output.substr(watched.output.rfind("simulated_seconds")),
+              watched.output.substr(watched.output.rfind("simulated_seconds: 4.000")));
+    EXPECT_NE(watched.output.rfind("scene: Ingame"), std::string::npos);
+}
+
 }  // namespace

@@ -15,10 +15,10 @@ public:
 };
 
 // The replay file format: a magic word and the format version, then the header, the frames as
-// runs of equal (time step, fixed steps) pairs (a step of whole 0.1 ms ticks in two bytes), the inputs with frame deltas, the checkpoints,
-// all in variable-length integers, and a checksum of everything before it. Reading checks every
-// count against the bytes left, so a truncated or hostile file fails cleanly and never makes
-// the reader allocate more than the file could hold.
+// runs of equal (time step, fixed steps) pairs (a step of whole 0.1 ms ticks in two bytes), the
+// inputs with frame deltas, the checkpoints, all in variable-length integers, and a checksum of
+// everything before it. Reading checks every count against the bytes left, so a truncated or
+// hostile file fails cleanly and never makes the reader allocate more than the file could hold.
 class ReplayCodec {
 public:
     static std::string Encode(const Replay& replay);
