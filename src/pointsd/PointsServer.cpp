@@ -80,6 +80,7 @@ struct Call {
 struct PendingRequest {
     std::string body;
     std::optional<Reply> refusal;
+    bool answered = false;
 };
 
 void LogFromLibrary(void*, const char* format, va_list arguments) {
@@ -261,17 +262,27 @@ struct PointsServer::Impl {
             deadline->HeadReceived(connection);
             request = new PendingRequest;
             *context = request;
+            // Refused on its head alone: answered at once, and the body is never read.
             request->refusal = CheckHead(connection);
-            return MHD_YES;
+            request->answered = request->refusal.has_value();
+            return request->answered ? Answer(connection, method, path, *request->refusal)
+                                     : MHD_YES;
         }
         if (*uploadSize != 0) {
             TakeBody(*request, upload, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
+        if (request->answered)
+            return MHD_YES;
         Reply reply = request->refusal
                           ? *request->refusal
                           : Dispatch(connection, method, path, std::move(request->body));
+        return Answer(connection, method, path, reply);
+    }
+
+    static MHD_Result Answer(MHD_Connection* connection, const char* method, const char* path,
+                             const Reply& reply) {
         platform::Log::Info("PointsServer::Log() - {} {} {}", method, LoggedPath(path),
                             reply.status);
         return Send(connection, reply);

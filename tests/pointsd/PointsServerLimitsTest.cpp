@@ -22,11 +22,8 @@ using testing_support::RawConnection;
 using testing_support::RunningPointsd;
 using testing_support::StatusOf;
 
-constexpr double kHeadSeconds = 0.3;
-
 pointsd::PointsConfig SmallLimits() {
     pointsd::PointsConfig config;
-    config.requestHeadSeconds = kHeadSeconds;
     config.maxConnectionsPerAddress = 16;
     config.getIdLimit = {1, 3};
     config.getOttLimit = {1, 2};
@@ -91,39 +88,6 @@ protected:
     HttpClient client;
 };
 
-TEST_F(PointsServerLimitsTest, SlowAndIdleClientsAreDroppedAtTheHeadDeadlineWhileOthersAreServed) {
-    std::vector<std::unique_ptr<RawConnection>> idle;
-    std::vector<std::unique_ptr<RawConnection>> slow;
-    for (int i = 0; i < 4; ++i) {
-        idle.push_back(Connect(RawConnection::Tls::None));
-        slow.push_back(Connect());
-        slow.back()->Send("GET /games/achievements HTTP/1.1\r\nHo");
-    }
-    EXPECT_EQ(Call(HttpRequest::Method::Get, "getAccountInfo").status, 401)
-        << "an ordinary request is answered while the others hang";
-
-    // A client that keeps sending a byte now and then is dropped all the same.
-    auto trickling = Connect();
-    const std::string head = "GET /games/achievements HTTP/1.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaa";
-    bool dropped = false;
-    for (char byte : head) {
-        trickling->Send(std::string(1, byte));
-        if ((dropped = trickling->ClosedWithin(0.05)))
-            break;
-    }
-    EXPECT_TRUE(dropped);
-    for (auto& connection : idle)
-        EXPECT_TRUE(connection->ClosedWithin(2.0)) << "no TLS handshake";
-    for (auto& connection : slow)
-        EXPECT_TRUE(connection->ClosedWithin(2.0)) << "unfinished head";
-
-    // A kept-alive connection gets the same time again for its next head.
-    auto kept = Connect();
-    kept->Send("GET /games/achievements HTTP/1.1\r\nHost: localhost\r\n\r\n");
-    EXPECT_EQ(StatusOf(kept->Answer(1.0)), 200);
-    EXPECT_TRUE(kept->ClosedWithin(2.0));
-}
-
 TEST_F(PointsServerLimitsTest, ChunkedBodiesAreLimitedLikeDeclaredOnes) {
     std::string key = NewKey();
     const std::string path = "/client-api/pinball/addAchievement/";
@@ -159,6 +123,12 @@ TEST_F(PointsServerLimitsTest, ChunkedBodiesAreLimitedLikeDeclaredOnes) {
         accepted += c.status == 200;
     }
     EXPECT_EQ(HistorySize(key), accepted) << "no refused body may be credited";
+
+    // A declared length over the limit is answered before any of the body is sent.
+    auto declared = Connect();
+    declared->Send("POST " + path + " HTTP/1.1\r\nHost: localhost\r\nAuthorization: Token " + key +
+                   "\r\nContent-Length: 100000000\r\n\r\n");
+    EXPECT_EQ(StatusOf(declared->Answer(2.0)), 413);
 }
 
 TEST_F(PointsServerLimitsTest, OversizedHeadsAreRefused) {
@@ -217,6 +187,50 @@ TEST_F(PointsServerLimitsTest, MintingKeysAndSignInAddressesIsRateLimitedPerAddr
     std::string answer = raw->Answer();
     EXPECT_EQ(StatusOf(answer), 429);
     EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer;
+}
+
+class PointsServerDeadlineTest : public PointsServerLimitsTest {
+protected:
+    static pointsd::PointsConfig ShortHeadDeadline() {
+        pointsd::PointsConfig config = SmallLimits();
+        config.requestHeadSeconds = 0.5;
+        return config;
+    }
+    PointsServerDeadlineTest() : PointsServerLimitsTest(ShortHeadDeadline()) {}
+};
+
+TEST_F(PointsServerDeadlineTest,
+       SlowAndIdleClientsAreDroppedAtTheHeadDeadlineWhileOthersAreServed) {
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(Connect(RawConnection::Tls::None));
+        slow.push_back(Connect());
+        slow.back()->Send("GET /games/achievements HTTP/1.1\r\nHo");
+    }
+    EXPECT_EQ(Call(HttpRequest::Method::Get, "getAccountInfo").status, 401)
+        << "an ordinary request is answered while the others hang";
+
+    // A client that keeps sending a byte now and then is dropped all the same.
+    auto trickling = Connect();
+    const std::string head = "GET /games/achievements HTTP/1.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaa";
+    bool dropped = false;
+    for (char byte : head) {
+        trickling->Send(std::string(1, byte));
+        if ((dropped = trickling->ClosedWithin(0.05)))
+            break;
+    }
+    EXPECT_TRUE(dropped);
+    for (auto& connection : idle)
+        EXPECT_TRUE(connection->ClosedWithin(2.0)) << "no TLS handshake";
+    for (auto& connection : slow)
+        EXPECT_TRUE(connection->ClosedWithin(2.0)) << "unfinished head";
+
+    // A kept-alive connection gets the same time again for its next head.
+    auto kept = Connect();
+    kept->Send("GET /games/achievements HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    EXPECT_EQ(StatusOf(kept->Answer(1.0)), 200);
+    EXPECT_TRUE(kept->ClosedWithin(2.0));
 }
 
 class PointsServerConnectionCapTest : public PointsServerLimitsTest {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ void SetReadTimeout(int fd, double seconds) {
 }  // namespace
 
 RawConnection::RawConnection(int port, Tls tls) {
+    // The server may close while a long head is still being sent: that is a failed write here,
+    // not the end of the test program.
+    signal(SIGPIPE, SIG_IGN);
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
