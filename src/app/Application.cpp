@@ -61,11 +61,11 @@ Application::~Application() {
 
 int Application::Run() {
     if (!SetUp())
-        return engine_.FatalError().empty() ? 2 : 1;
+        return kExitRuntimeError;
     const std::string error = engine_.LoadSceneNow(options_.scene);
     if (!error.empty()) {
         Log::Error("{}", error);
-        return 1;
+        return kExitRuntimeError;
     }
     const auto start = std::chrono::steady_clock::now();
     if (options_.headless) {
@@ -77,10 +77,10 @@ int Application::Run() {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
-        return 1;
+        return kExitRuntimeError;
     }
     if (!engine_.FatalError().empty())
-        return 1;
+        return kExitRuntimeError;
     if (options_.stats)
         PrintStats(wall);
     return 0;
@@ -103,12 +103,14 @@ bool Application::SetUp() {
         !problem.empty()) {
         Log::Warning("Application::SetUp() - preferences kept in memory only: {}", problem);
     }
-    // The logo scene installs the key set too; a start in another scene must not miss it.
-    Util::SetEncryptBase();
+    if (!options_.serviceConfig.empty())
+        ServiceConfig::SetOverridePath(options_.serviceConfig);
+    if (!LoadSettings())
+        return false;
     if (!OpenDisplay())
         return false;
 
-    physics_ = std::make_unique<platform::PhysicsSystem>(platform::PhysicsSettings::LoadProject());
+    physics_ = std::make_unique<platform::PhysicsSystem>(physicsSettings_);
     physics_->Install(engine_);
     platform::ParticleSystem::SetGravity(physics_->gravity());
     input_ = std::make_unique<platform::InputSystem>();
@@ -117,11 +119,9 @@ bool Application::SetUp() {
     engine_.AddSystem(ui_.get());
     http_ = std::make_unique<platform::HttpPollSystem>(platform::HttpClient::Instance());
     engine_.AddSystem(http_.get());
-    cloud_ = std::make_unique<platform::CloudSave>();
+    cloud_ = std::make_unique<platform::CloudSave>(cloudSettings_);
     engine_.AddSystem(cloud_.get());
     AddAdvertServices();
-    if (!options_.serviceConfig.empty())
-        ServiceConfig::SetOverridePath(options_.serviceConfig);
     PelorinScene::SkipAuthForThisRun(options_.offline);
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
@@ -143,6 +143,23 @@ bool Application::SetUp() {
         engine_.AddSystem(render_.get());
     RegisterAllComponents();
     return true;
+}
+
+bool Application::LoadSettings() {
+    using platform::Paths;
+    // The logo scene installs the key set too; a start in another scene must not miss it.
+    std::string error = Util::SetEncryptBase();
+    if (error.empty())
+        error = physicsSettings_.LoadFile(Paths::Asset(platform::PhysicsSettings::kProjectFile));
+    if (error.empty())
+        error = adsConfig_.LoadFile(Paths::Asset(platform::AdsConfig::kProjectFile));
+    if (error.empty())
+        error = cloudSettings_.LoadFile(Paths::Asset(platform::CloudSaveSettings::kProjectFile));
+    if (error.empty())
+        error = ServiceConfig::LoadCurrent();
+    if (!error.empty())
+        Log::Error("{}", error);
+    return error.empty();
 }
 
 bool Application::OpenDisplay() {
@@ -168,7 +185,7 @@ bool Application::OpenDisplay() {
 }
 
 void Application::AddAdvertServices() {
-    const platform::AdsConfig ads = platform::AdsConfig::LoadProject();
+    const platform::AdsConfig& ads = adsConfig_;
     interstitials_ = std::make_unique<platform::InterstitialSdk>(ads.interstitial, ads.seed);
     rewardedVideos_ = std::make_unique<platform::RewardedVideoSdk>(ads.rewardedVideo, ads.seed);
     analytics_ = std::make_unique<platform::AnalyticsSdk>(ads.analytics);

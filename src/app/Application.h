@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
+#include "platform/ads/AdsConfig.h"
 #include "platform/ads/AnalyticsSdk.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/ads/RewardedVideoSdk.h"
@@ -26,6 +27,8 @@ public:
 
 private:
     bool SetUp();
+    // Reads every settings file; false (the error logged) when one cannot be used.
+    bool LoadSettings();
     void AddAdvertServices();
     bool OpenDisplay();
     void RunHeadless();
@@ -35,6 +38,9 @@ private:
     void PrintStats(double wallSeconds) const;
 
     AppOptions options_;
+    platform::PhysicsSettings physicsSettings_;
+    platform::AdsConfig adsConfig_;
+    platform::CloudSaveSettings cloudSettings_;
     platform::Engine engine_;
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;

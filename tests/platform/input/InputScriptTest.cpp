@@ -67,7 +67,7 @@ TEST(InputScriptTest, SideTouchAndKeyWithoutDownAreTaps) {
 
 struct BadScript {
     const char* name;
-    const char* text;
+    std::string text;
     const char* expected;  // part of the message
     friend std::ostream& operator<<(std::ostream& out, const BadScript& c) { return out << c.name; }
 };
@@ -101,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"MisspelledField", R"([{"t": 0, "key": "Q", "dwon": true}])", "\"dwon\""},
         BadScript{"DownNotBool", R"([{"t": 0, "key": "Q", "down": 1}])", "\"down\""},
         BadScript{"IdOnSideTouch", R"([{"t": 0, "touch": "left", "id": 3}])", "\"id\""},
-        BadScript{"IdNotInteger", R"([{"t": 0, "touch": [1, 2], "id": 1.5}])", "\"id\""}),
+        BadScript{"IdNotInteger", R"([{"t": 0, "touch": [1, 2], "id": 1.5}])", "\"id\""},
+        BadScript{"TimeOverflowsDouble", R"([{"t": 1e999, "key": "Q"}])", "not valid JSON"},
+        BadScript{"TouchBeyondFloat", R"([{"t": 0, "touch": [1e300, 2]}])", "[x, y]"},
+        BadScript{"Nested100000Deep", std::string(100000, '[') + std::string(100000, ']'),
+                  "nested deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScriptFileTest, LoadsAFileAndReportsAMissingOrBadOne) {

@@ -1,0 +1,137 @@
+#include "FuzzHarness.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/ComponentCatalog.h"
+#include "game/Util.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/UiSystem.h"
+
+namespace fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFramesBeforeTap = 6;
+constexpr int kFramesAfterTap = 6;
+
+// A private assets folder: the real one's files linked in, plus the fuzz input written as
+// scenes/Fuzz.json and scenes/prefabs/Fuzz.json.
+class FuzzAssets {
+public:
+    FuzzAssets() : root_(fs::temp_directory_path() / ("pinball-fuzz-" + std::to_string(getpid()))) {
+        const fs::path real = fs::absolute(platform::Paths::Assets());
+        fs::remove_all(root_);
+        LinkTree(real, root_);
+        platform::Paths::SetAssets(root_.string());
+    }
+    ~FuzzAssets() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    void Write(const std::string& relative, std::string_view text) const {
+        std::ofstream(root_ / relative, std::ios::binary | std::ios::trunc)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+private:
+    // Folders are made, files are linked, so the input files can be replaced in place.
+    static void LinkTree(const fs::path& from, const fs::path& to) {
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            const fs::path target = to / entry.path().filename();
+            if (entry.is_directory()) {
+                LinkTree(entry.path(), target);
+            } else {
+                fs::create_symlink(entry.path(), target);
+            }
+        }
+    }
+
+    fs::path root_;
+};
+
+// What every run shares: the components, the assets folder and the physics settings.
+struct World {
+    World() {
+        RegisterAllComponents();
+        platform::Screen::SetSize(540, 960);
+    }
+    FuzzAssets assets;
+    platform::PhysicsSettings physics = platform::PhysicsSettings::LoadProject();
+};
+
+World& Shared() {
+    static World world;
+    return world;
+}
+
+bool IsScene(std::string_view text) {
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    return root.is_object() && root.contains("objects");
+}
+
+void Play(platform::Engine& engine, platform::InputSystem& input) {
+    for (int i = 0; i < kFramesBeforeTap; ++i)
+        engine.Frame(kFrame);
+    const platform::Vector2 middle(270.0f, 480.0f);
+    input.InjectTouch(40, middle, true);
+    engine.Frame(kFrame);
+    input.InjectTouch(40, middle, false);
+    for (int i = 0; i < kFramesAfterTap; ++i)
+        engine.Frame(kFrame);
+}
+
+}  // namespace
+
+std::string RunScene(std::string_view text) {
+    World& world = Shared();
+    if (IsScene(text)) {
+        world.assets.Write("scenes/Fuzz.json", text);
+    } else {
+        world.assets.Write("scenes/prefabs/Fuzz.json", text);
+        world.assets.Write("scenes/Fuzz.json", R"({"objects": [{"prefab": "Fuzz"}]})");
+    }
+    platform::PlayerPrefs::OpenInMemory();
+    Util::SetEncryptBase();
+    platform::Random::InitState(1);
+    platform::Engine engine;
+    platform::InputSystem input;
+    platform::UiSystem ui;
+    platform::PhysicsSystem physics(world.physics);
+    engine.AddSystem(&input);
+    engine.AddSystem(&ui);
+    physics.Install(engine);
+    const std::string error = engine.LoadSceneNow("Fuzz");
+    if (error.empty())
+        Play(engine, input);
+    for (platform::GameObject* root : engine.RootObjects())
+        engine.Destroy(root);
+    engine.Frame(0.0f);
+    engine.RemoveSystem(&ui);
+    engine.RemoveSystem(&input);
+    return error;
+}
+
+std::string RunInputScript(std::string_view text) {
+    try {
+        platform::InputScript script = platform::InputScript::Parse(text, "Fuzz.json");
+        script.TakeDue(1e9);
+    } catch (const platform::InputScriptError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace fuzz
