@@ -23,11 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFramesBeforeTap = 6;
-constexpr int kFramesAfterTap = 6;
+// The ready screen takes a tap once its opening has played (0.75 s).
+constexpr int kFramesBeforeTap = 45;
+constexpr int kFramesHeld = 6;
+constexpr int kFramesAfterTap = 15;
 
-// A private assets folder: the real one's files linked in, plus the fuzz input written as
-// scenes/Fuzz.json and scenes/prefabs/Fuzz.json.
+// A private assets folder: the real one's files linked in, the fuzz input written over
+// scenes/Ingame.json (the game plays a scene of that name as the main table) or as
+// scenes/prefabs/Fuzz.json.
 class FuzzAssets {
 public:
     FuzzAssets() : root_(fs::temp_directory_path() / ("pinball-fuzz-" + std::to_string(getpid()))) {
@@ -41,12 +44,13 @@ public:
         fs::remove_all(root_, ignored);
     }
     void Write(const std::string& relative, std::string_view text) const {
+        fs::remove(root_ / relative);
         std::ofstream(root_ / relative, std::ios::binary | std::ios::trunc)
             .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
 
 private:
-    // Folders are made, files are linked, so the input files can be replaced in place.
+    // Folders are made, files are linked.
     static void LinkTree(const fs::path& from, const fs::path& to) {
         fs::create_directories(to);
         for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
@@ -87,7 +91,8 @@ void Play(platform::Engine& engine, platform::InputSystem& input) {
         engine.Frame(kFrame);
     const platform::Vector2 middle(270.0f, 480.0f);
     input.InjectTouch(40, middle, true);
-    engine.Frame(kFrame);
+    for (int i = 0; i < kFramesHeld; ++i)
+        engine.Frame(kFrame);
     input.InjectTouch(40, middle, false);
     for (int i = 0; i < kFramesAfterTap; ++i)
         engine.Frame(kFrame);
@@ -97,11 +102,12 @@ void Play(platform::Engine& engine, platform::InputSystem& input) {
 
 std::string RunScene(std::string_view text) {
     World& world = Shared();
+    const std::string scene = std::string("scenes/") + kSceneName + ".json";
     if (IsScene(text)) {
-        world.assets.Write("scenes/Fuzz.json", text);
+        world.assets.Write(scene, text);
     } else {
         world.assets.Write("scenes/prefabs/Fuzz.json", text);
-        world.assets.Write("scenes/Fuzz.json", R"({"objects": [{"prefab": "Fuzz"}]})");
+        world.assets.Write(scene, R"({"objects": [{"prefab": "Fuzz"}]})");
     }
     platform::PlayerPrefs::OpenInMemory();
     Util::SetEncryptBase();
@@ -113,7 +119,7 @@ std::string RunScene(std::string_view text) {
     engine.AddSystem(&input);
     engine.AddSystem(&ui);
     physics.Install(engine);
-    const std::string error = engine.LoadSceneNow("Fuzz");
+    const std::string error = engine.LoadSceneNow(kSceneName);
     if (error.empty())
         Play(engine, input);
     for (platform::GameObject* root : engine.RootObjects())
@@ -126,7 +132,7 @@ std::string RunScene(std::string_view text) {
 
 std::string RunInputScript(std::string_view text) {
     try {
-        platform::InputScript script = platform::InputScript::Parse(text, "Fuzz.json");
+        platform::InputScript script = platform::InputScript::Parse(text, kScriptName);
         script.TakeDue(1e9);
     } catch (const platform::InputScriptError& e) {
         return e.what();

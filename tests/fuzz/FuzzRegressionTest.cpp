@@ -31,10 +31,11 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    static void ExpectCleanError(const std::string& error, const fs::path& input) {
+    static void ExpectCleanError(const std::string& error, const fs::path& input,
+                                 const std::string& file) {
         EXPECT_FALSE(error.empty()) << input;
         EXPECT_EQ(error.find('\n'), std::string::npos) << input << ": " << error;
-        EXPECT_NE(error.find(fuzz::kSceneLabel), std::string::npos) << input << ": " << error;
+        EXPECT_NE(error.find(file), std::string::npos) << input << ": " << error;
     }
 };
 
@@ -42,14 +43,15 @@ TEST_F(FuzzRegressions, SceneInputsFailCleanly) {
     const std::vector<fs::path> inputs = Inputs("scene");
     ASSERT_FALSE(inputs.empty());
     for (const fs::path& input : inputs)
-        ExpectCleanError(fuzz::RunScene(Read(input)), input);
+        ExpectCleanError(fuzz::RunScene(Read(input)), input,
+                         std::string(fuzz::kSceneName) + ".json");
 }
 
 TEST_F(FuzzRegressions, InputScriptInputsFailCleanly) {
     const std::vector<fs::path> inputs = Inputs("input");
     ASSERT_FALSE(inputs.empty());
     for (const fs::path& input : inputs)
-        ExpectCleanError(fuzz::RunInputScript(Read(input)), input);
+        ExpectCleanError(fuzz::RunInputScript(Read(input)), input, fuzz::kScriptName);
 }
 
 }  // namespace
