@@ -335,6 +335,7 @@ nlohmann::json SceneLoader::ExpandPrefab(const nlohmann::json& spec, const std::
             nlohmann::json* target = FindChildSpec(base, it.key());
             if (!target)
                 Fail(where + " field 'overrides'", "no child '" + it.key() + "' in prefab " + name);
+            CheckShape(*target, where + " prefab " + name + " child '" + it.key() + "'");
             MergeObject(*target, *it);
             AppendChildren(*target, *it);
         }

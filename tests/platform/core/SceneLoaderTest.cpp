@@ -168,6 +168,8 @@ class BrokenScene : public SceneFiles, public ::testing::WithParamInterface<Brok
 
 TEST_P(BrokenScene, FailsWithOneLineNamingFileObjectAndField) {
     Write("scenes/prefabs/Cap.json", R"({"name": "Cap", "children": [{"name": "Top"}]})");
+    Write("scenes/prefabs/Odd.json",
+          R"({"name": "Odd", "children": [{"name": "Top", "children": 5}]})");
     Write("scenes/prefabs/Loop.json", R"({"name": "Loop", "children": [{"prefab": "Loop"}]})");
     Write("scenes/prefabs/Ping.json", R"({"prefab": "Pong"})");
     Write("scenes/prefabs/Pong.json", R"({"name": "Pong", "children": [{"prefab": "Ping"}]})");
@@ -258,6 +260,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"OverrideNotAnObject",
                    R"({"objects": [{"prefab": "Cap", "name": "C", "overrides": {"Top": 5}}]})",
                    {"'/C'", "'overrides'", "Top"}},
+        BrokenCase{"OverriddenChildWithChildrenNotAnArray",
+                   R"({"objects": [{"prefab": "Odd", "name": "O",
+                       "overrides": {"Top": {"children": [{"name": "More"}]}}}]})",
+                   {"'/O'", "Top", "'children'"}},
         BrokenCase{"OverridesNotAnObject",
                    R"({"objects": [{"prefab": "Cap", "name": "C", "overrides": [1]}]})",
                    {"'/C'", "'overrides'"}},
