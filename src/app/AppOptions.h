@@ -4,6 +4,15 @@
 #include <optional>
 #include <string>
 
+// Exit statuses: a command line that cannot be used, and a run that failed (a scene, a
+// settings file or an input script that cannot be loaded, no display, a failed screenshot).
+constexpr int kExitUsageError = 2;
+constexpr int kExitRuntimeError = 1;
+
+// Longest run the limits accept: about four months of simulated play at 60 frames a second.
+constexpr double kMaxSeconds = 1e7;
+constexpr long long kMaxFrames = 600000000;
+
 // Everything the command line can set.
 struct AppOptions {
     bool headless = false;
@@ -32,5 +41,6 @@ struct AppOptions {
     std::string returnScene;
 };
 
-// Parses argv; returns an exit code when the program should stop at once (help, bad flags).
+// Parses argv; returns an exit code when the program should stop at once (0 after --help,
+// kExitUsageError for a flag that is unknown, malformed or out of range).
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options);

@@ -57,13 +57,13 @@ Application::~Application() {
 
 int Application::Run() {
     if (!LocateAssets() || !OpenReplay())
-        return 1;
+        return kExitRuntimeError;
     if (!SetUp())
-        return engine_.FatalError().empty() ? 2 : 1;
+        return kExitRuntimeError;
     const std::string error = engine_.LoadSceneNow(options_.scene);
     if (!error.empty()) {
         Log::Error("{}", error);
-        return 1;
+        return kExitRuntimeError;
     }
     const auto start = std::chrono::steady_clock::now();
     if (options_.headless) {
@@ -77,16 +77,16 @@ int Application::Run() {
     if (!platform::PlayerPrefs::Flush())
         Log::Error("Application::Run() - preference writes still queued at exit");
     if (!options_.screenshot.empty() && render_ && !render_->SaveScreenshot(options_.screenshot)) {
-        return 1;
+        return kExitRuntimeError;
     }
     if (!engine_.FatalError().empty())
-        return 1;
+        return kExitRuntimeError;
     if (!input_->ScriptFailure().empty()) {
         Log::Error("{}", input_->ScriptFailure());
-        return 1;
+        return kExitRuntimeError;
     }
     if (recorder_ && !recorder_->Finish())
-        return 1;
+        return kExitRuntimeError;
     if (options_.watching && !input_->QuitRequested() && !gStopRequested)
         HandBackToGame();
     if (options_.stats)
@@ -164,7 +164,7 @@ int Application::ReplayVerdict() const {
         Log::Error("{}: {}", options_.replayPath, *difference);
         if (options_.stats)
             std::printf("replay: differs\n");
-        return 1;
+        return kExitRuntimeError;
     }
     if (options_.stats)
         std::printf("replay: identical\n");
@@ -243,14 +243,14 @@ bool Application::SetUp() {
         !problem.empty()) {
         Log::Warning("Application::SetUp() - preferences kept in memory only: {}", problem);
     }
-    // The logo scene installs the key set too; a start in another scene must not miss it.
-    Util::SetEncryptBase();
-    if (!PrepareStartState())
+    if (!options_.serviceConfig.empty())
+        ServiceConfig::SetOverridePath(options_.serviceConfig);
+    if (!LoadSettings() || !PrepareStartState())
         return false;
     if (!OpenDisplay())
         return false;
 
-    physics_ = std::make_unique<platform::PhysicsSystem>(platform::PhysicsSettings::LoadProject());
+    physics_ = std::make_unique<platform::PhysicsSystem>(physicsSettings_);
     physics_->Install(engine_);
     platform::ParticleSystem::SetGravity(physics_->gravity());
     input_ = std::make_unique<platform::InputSystem>();
@@ -259,11 +259,9 @@ bool Application::SetUp() {
     engine_.AddSystem(ui_.get());
     http_ = std::make_unique<platform::HttpPollSystem>(platform::HttpClient::Instance());
     engine_.AddSystem(http_.get());
-    cloud_ = std::make_unique<platform::CloudSave>();
+    cloud_ = std::make_unique<platform::CloudSave>(cloudSettings_);
     engine_.AddSystem(cloud_.get());
     AddAdvertServices();
-    if (!options_.serviceConfig.empty())
-        ServiceConfig::SetOverridePath(options_.serviceConfig);
     PelorinScene::SkipAuthForThisRun(options_.offline);
     AddReplaySession();
     if (options_.autoplay) {
@@ -286,6 +284,23 @@ bool Application::SetUp() {
         engine_.AddSystem(render_.get());
     RegisterAllComponents();
     return true;
+}
+
+bool Application::LoadSettings() {
+    using platform::Paths;
+    // The logo scene installs the key set too; a start in another scene must not miss it.
+    std::string error = Util::SetEncryptBase();
+    if (error.empty())
+        error = physicsSettings_.LoadFile(Paths::Asset(platform::PhysicsSettings::kProjectFile));
+    if (error.empty())
+        error = adsConfig_.LoadFile(Paths::Asset(platform::AdsConfig::kProjectFile));
+    if (error.empty())
+        error = cloudSettings_.LoadFile(Paths::Asset(platform::CloudSaveSettings::kProjectFile));
+    if (error.empty())
+        error = ServiceConfig::LoadCurrent();
+    if (!error.empty())
+        Log::Error("{}", error);
+    return error.empty();
 }
 
 bool Application::OpenDisplay() {
@@ -311,7 +326,7 @@ bool Application::OpenDisplay() {
 }
 
 void Application::AddAdvertServices() {
-    const platform::AdsConfig ads = platform::AdsConfig::LoadProject();
+    const platform::AdsConfig& ads = adsConfig_;
     interstitials_ = std::make_unique<platform::InterstitialSdk>(ads.interstitial, ads.seed);
     rewardedVideos_ = std::make_unique<platform::RewardedVideoSdk>(ads.rewardedVideo, ads.seed);
     analytics_ = std::make_unique<platform::AnalyticsSdk>(ads.analytics);

@@ -8,6 +8,7 @@
 #include "app/ReplayStartState.h"
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
+#include "platform/ads/AdsConfig.h"
 #include "platform/ads/AnalyticsSdk.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/ads/RewardedVideoSdk.h"
@@ -42,6 +43,8 @@ private:
     void TakeWatchRequest();
     void HandBackToGame();
     bool SetUp();
+    // Reads every settings file; false (the error logged) when one cannot be used.
+    bool LoadSettings();
     void AddAdvertServices();
     bool OpenDisplay();
     void RunHeadless();
@@ -53,6 +56,9 @@ private:
     AppOptions options_;
     const AppOptions given_;
     std::optional<AppOptions> nextRun_;
+    platform::PhysicsSettings physicsSettings_;
+    platform::AdsConfig adsConfig_;
+    platform::CloudSaveSettings cloudSettings_;
     platform::Engine engine_;
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;

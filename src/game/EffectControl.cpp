@@ -9,11 +9,11 @@ using platform::Vector3;
 
 void EffectControl::VisitFields(platform::FieldVisitor& v) {
     v.Field("EfcRoot", EfcRoot);
-    v.Field("HitEfcPrefab", HitEfcPrefab);
+    v.Template("HitEfcPrefab", HitEfcPrefab, EfcRoot);
     v.Field("HitEffectTime", HitEffectTime);
-    v.Field("BumperEfcPrefab", BumperEfcPrefab);
+    v.Template("BumperEfcPrefab", BumperEfcPrefab, EfcRoot);
     v.Field("BumperEffectTime", BumperEffectTime);
-    v.Field("SlingEfcPrefab", SlingEfcPrefab);
+    v.Template("SlingEfcPrefab", SlingEfcPrefab, EfcRoot);
     v.Field("SlingEffectTime", SlingEffectTime);
 }
 

@@ -39,10 +39,10 @@ void IngameManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("BallRoot", BallRoot);
     v.Field("UIManager", UIManager);
     v.Field("CamCtrl", CamCtrl);
-    v.Field("StateCtrl", StateCtrl);
+    v.Required("StateCtrl", StateCtrl);
     v.Field("MonsterGroup", MonsterGroup);
     v.Field("EffectCtrl", EffectCtrl);
-    v.Field("BallCtrl", BallCtrl);
+    v.Required("BallCtrl", BallCtrl);
     v.Field("Inputs", Inputs);
     v.Field("Minigame", Minigame);
     v.Field("Pause", Pause);

@@ -2,6 +2,7 @@
 
 #include "game/Util.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 
@@ -21,7 +22,8 @@ void StartUp::Awake() {
 }
 
 void StartUp::Start() {
-    Util::SetEncryptBase();
+    if (const std::string error = Util::SetEncryptBase(); !error.empty())
+        platform::Log::Error("StartUp::Start() - {}", error);
     StartSequence(Fade());
 }
 

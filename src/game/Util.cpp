@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 
 #include "game/EncryptPrefs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/core/SettingsSection.h"
 
 namespace {
 
@@ -33,6 +33,36 @@ size_t Utf16Units(const std::string& text, size_t stopAfter, size_t* byteOffset)
     if (byteOffset)
         *byteOffset = std::min(i, text.size());
     return units;
+}
+
+// Reads {"privateKey": text, "keys": [five texts]} and installs it.
+std::string ReadEncryptBase(const std::string& path) {
+    nlohmann::json config;
+    if (std::string error = platform::ReadSettingsFile(path, config); !error.empty())
+        return error;
+    try {
+        platform::SettingsSection s(config, "");
+        std::string privateKey;
+        s.String("privateKey", privateKey);
+        const nlohmann::json* list = s.Find("keys");
+        s.RejectUnknown();
+        std::array<std::string, EncryptPrefs::kKeyCount> keys;
+        if (privateKey.empty())
+            throw platform::SettingsError("field 'privateKey': expected a non-empty text");
+        if (!list || !list->is_array() || list->size() != keys.size()) {
+            throw platform::SettingsError("field 'keys': expected " + std::to_string(keys.size()) +
+                                          " rotating keys");
+        }
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (!(*list)[i].is_string() || (*list)[i].get_ref<const std::string&>().empty())
+                throw platform::SettingsError("field 'keys': expected non-empty texts");
+            keys[i] = (*list)[i].get<std::string>();
+        }
+        EncryptPrefs::SetKeys(privateKey, keys);
+    } catch (const platform::SettingsError& e) {
+        return path + ": " + e.what();
+    }
+    return "";
 }
 
 }  // namespace
@@ -108,19 +138,6 @@ void Util::DeleteData(const std::string& key) {
     EncryptPrefs::DeleteKey(key);
 }
 
-void Util::SetEncryptBase() {
-    const std::string path = platform::Paths::Asset(kSecurityConfig);
-    std::ifstream in(path);
-    try {
-        const nlohmann::json config = nlohmann::json::parse(in);
-        std::array<std::string, EncryptPrefs::kKeyCount> keys;
-        const auto& list = config.at("keys");
-        if (list.size() != keys.size())
-            throw std::runtime_error("expected five rotating keys");
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = list[i].get<std::string>();
-        EncryptPrefs::SetKeys(config.at("privateKey").get<std::string>(), keys);
-    } catch (const std::exception& e) {
-        platform::Log::Error("Util::SetEncryptBase() - {}: {}", path, e.what());
-    }
+std::string Util::SetEncryptBase() {
+    return ReadEncryptBase(platform::Paths::Asset(kSecurityConfig));
 }

@@ -32,6 +32,7 @@ public:
     static void SaveIntData(const std::string& key, int data);
     static int LoadIntData(const std::string& key);
     static void DeleteData(const std::string& key);
-    // Installs the tamper-check key set from assets/config/security.json.
-    static void SetEncryptBase();
+    // Installs the tamper-check key set from assets/config/security.json; returns "" or the
+    // error naming the file and the field (the key set is then left as it was).
+    static std::string SetEncryptBase();
 };

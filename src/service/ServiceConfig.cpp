@@ -2,11 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SettingsSection.h"
 
 namespace {
 
@@ -20,23 +21,39 @@ State& Shared() {
     return state;
 }
 
-template <typename T>
-void Take(const nlohmann::json& in, const char* key, std::optional<T>& field) {
-    auto found = in.find(key);
-    if (found != in.end())
-        field = found->get<T>();
+// A key that is absent leaves the field unset; a value of the wrong type is an error.
+void Take(platform::SettingsSection& in, const char* key, std::optional<bool>& field) {
+    bool value = false;
+    if (in.Find(key)) {
+        in.Flag(key, value);
+        field = value;
+    }
+}
+
+void Take(platform::SettingsSection& in, const char* key, std::optional<std::string>& field) {
+    std::string value;
+    if (in.Find(key)) {
+        in.String(key, value);
+        field = value;
+    }
+}
+
+void Take(platform::SettingsSection& in, const char* key, std::optional<int>& field) {
+    int value = 0;
+    if (in.Find(key)) {
+        in.Integer(key, value, 0, INT_MAX);
+        field = value;
+    }
 }
 
 }  // namespace
 
 std::string ServiceConfig::Load(const std::string& path, ServiceConfig& out) {
-    std::ifstream file(path);
-    if (!file)
-        return "cannot read " + path;
+    nlohmann::json json;
+    if (std::string error = platform::ReadSettingsFile(path, json); !error.empty())
+        return error;
     try {
-        nlohmann::json in = nlohmann::json::parse(file);
-        if (!in.is_object())
-            return path + ": expected a JSON object";
+        platform::SettingsSection in(json, "");
         ServiceConfig config;
         Take(in, "isTestBed", config.isTestBed);
         Take(in, "urlAOSTermsOfService", config.urlAOSTermsOfService);
@@ -61,22 +78,27 @@ std::string ServiceConfig::Load(const std::string& path, ServiceConfig& out) {
         }
         out = std::move(config);
         return "";
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const platform::SettingsError& e) {
         return path + ": " + e.what();
     }
+}
+
+std::string ServiceConfig::LoadCurrent() {
+    State& state = Shared();
+    const std::string path = state.overridePath.empty()
+                                 ? platform::Paths::Asset("config/service.json")
+                                 : state.overridePath;
+    ServiceConfig loaded;
+    std::string error = Load(path, loaded);
+    state.current = std::move(loaded);
+    return error;
 }
 
 const ServiceConfig& ServiceConfig::Current() {
     State& state = Shared();
     if (!state.current) {
-        const std::string path = state.overridePath.empty()
-                                     ? platform::Paths::Asset("config/service.json")
-                                     : state.overridePath;
-        ServiceConfig loaded;
-        std::string error = Load(path, loaded);
-        if (!error.empty())
+        if (const std::string error = LoadCurrent(); !error.empty())
             platform::Log::Error("ServiceConfig::Current() - {}", error);
-        state.current = std::move(loaded);
     }
     return *state.current;
 }

@@ -29,6 +29,8 @@ struct ServiceConfig {
     // The settings of this run: the override file when one is set, else the assets' file.
     // A missing or broken file is logged and yields no overrides.
     static const ServiceConfig& Current();
+    // Reads the file Current() uses now; returns "" or the error (then no overrides apply).
+    static std::string LoadCurrent();
     // Selects the file for Current(), which reads it on its next call ("" = the assets' file).
     static void SetOverridePath(std::string path);
 };

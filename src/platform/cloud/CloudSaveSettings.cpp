@@ -2,14 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SettingsSection.h"
 
 namespace platform {
 namespace {
+
+// A minute of frames at 60 per second.
+constexpr int kMaxDelayFrames = 3600;
 
 bool IsPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
@@ -19,47 +21,39 @@ bool IsPlainFileName(const std::string& name) {
 }  // namespace
 
 std::string CloudSaveSettings::LoadJson(const std::string& text) {
+    nlohmann::json json;
+    if (const std::string problem = JsonRead::Parse(text, json); !problem.empty())
+        return "not valid JSON: " + problem;
     CloudSaveSettings read = *this;
     try {
-        const nlohmann::json json = nlohmann::json::parse(text);
-        if (!json.is_object())
-            return "expected an object";
-        for (const auto& [key, value] : json.items()) {
-            if (key == "signIn")
-                read.signIn = value.get<bool>();
-            else if (key == "failLoad")
-                read.failLoad = value.get<bool>();
-            else if (key == "failSave")
-                read.failSave = value.get<bool>();
-            else if (key == "delayFrames")
-                read.delayFrames = value.get<int>();
-            else if (key == "storeFile")
-                read.storeFile = value.get<std::string>();
-            else
-                return "unknown key \"" + key + "\"";
-        }
-    } catch (const nlohmann::json::exception& e) {
+        SettingsSection s(json, "");
+        s.Flag("signIn", read.signIn);
+        s.Flag("failLoad", read.failLoad);
+        s.Flag("failSave", read.failSave);
+        s.Integer("delayFrames", read.delayFrames, 1, kMaxDelayFrames);
+        s.String("storeFile", read.storeFile);
+        s.RejectUnknown();
+    } catch (const SettingsError& e) {
         return e.what();
     }
-    if (read.delayFrames < 1)
-        return "delayFrames must be at least 1";
     if (!IsPlainFileName(read.storeFile))
-        return "storeFile must be a file name without folders";
+        return "field 'storeFile': expected a file name without folders";
     *this = read;
     return "";
 }
 
+std::string CloudSaveSettings::LoadFile(const std::string& path) {
+    std::string text;
+    if (!JsonRead::ReadFile(path, text))
+        return path + ": cannot read the settings file";
+    const std::string error = LoadJson(text);
+    return error.empty() ? "" : path + ": " + error;
+}
+
 CloudSaveSettings CloudSaveSettings::LoadProject() {
     CloudSaveSettings settings;
-    std::ifstream file(Paths::Asset(kProjectFile));
-    if (!file) {
-        Log::Error("CloudSaveSettings::LoadProject() - {} is missing", kProjectFile);
-        return settings;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (std::string error = settings.LoadJson(text.str()); !error.empty())
-        Log::Error("CloudSaveSettings::LoadProject() - {}: {}", kProjectFile, error);
+    if (std::string error = settings.LoadFile(Paths::Asset(kProjectFile)); !error.empty())
+        Log::Error("CloudSaveSettings::LoadProject() - {}", error);
     return settings;
 }
 

@@ -22,6 +22,8 @@ struct CloudSaveSettings {
 
     // "" on success, else why the text cannot be used (the settings are left unchanged).
     std::string LoadJson(const std::string& text);
+    // The same for a file; the error names it.
+    std::string LoadFile(const std::string& path);
     // The project's file; defaults (and an error in the log) when it is missing or broken.
     static CloudSaveSettings LoadProject();
 };

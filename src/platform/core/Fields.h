@@ -50,9 +50,26 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
     virtual void Visit(std::string_view name, void* field, const FieldOps& ops) = 0;
+    // After a scene is loaded: a reference the component cannot work without, and its target.
+    virtual void Need(std::string_view, const Object*) {}
+    // After a scene is loaded: the component copies `original` under `into` (a copy made under
+    // the original itself would contain itself).
+    virtual void CopiedInto(std::string_view, const Object*, const Object*) {}
 
     template <typename T>
     void Field(std::string_view name, T& value);
+    // A reference that must be set for the component to work; a scene without it fails to load.
+    template <typename T>
+    void Required(std::string_view name, Ref<T>& value) {
+        Field(name, value);
+        Need(name, value.get());
+    }
+    // A template the component copies under the object `into` names.
+    template <typename T, typename Into>
+    void Template(std::string_view name, Ref<T>& value, const Ref<Into>& into) {
+        Field(name, value);
+        CopiedInto(name, value.get(), into.get());
+    }
 };
 
 std::string JsonTypeName(const nlohmann::json& value);
@@ -115,16 +132,15 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <glm::length_t N>
 struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
-    static void Read(const nlohmann::json& in, V& field, FieldReadContext&) {
+    static void Read(const nlohmann::json& in, V& field, FieldReadContext& context) {
         if (!in.is_array() || in.size() != static_cast<size_t>(N)) {
             throw FieldError("expected an array of " + std::to_string(N) + " numbers, got " +
                              JsonTypeName(in));
         }
-        for (glm::length_t i = 0; i < N; ++i) {
-            if (!in[static_cast<size_t>(i)].is_number())
-                throw FieldError("expected numbers");
-            field[i] = in[static_cast<size_t>(i)].get<float>();
-        }
+        V read;
+        for (glm::length_t i = 0; i < N; ++i)
+            FieldTraits<float>::Read(in[static_cast<size_t>(i)], read[i], context);
+        field = read;
     }
     static nlohmann::json Write(const V& field) {
         nlohmann::json out = nlohmann::json::array();

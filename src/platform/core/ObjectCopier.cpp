@@ -54,6 +54,35 @@ GameObject* ObjectCopier::Copy(const GameObject& original, GameObject* parent) {
 }
 
 GameObject* ObjectCopier::CopyTree(const GameObject& original, GameObject* parent) {
+    // The whole original is listed, in depth-first order, before the first copy exists: a copy
+    // placed inside its own original then does not copy itself, and deep trees need no stack.
+    struct Node {
+        const GameObject* source;
+        size_t parent;
+    };
+    constexpr size_t kNoParent = static_cast<size_t>(-1);
+    std::vector<Node> order;
+    std::vector<Node> stack{{&original, kNoParent}};
+    while (!stack.empty()) {
+        const Node node = stack.back();
+        stack.pop_back();
+        const size_t index = order.size();
+        order.push_back(node);
+        const auto& children = node.source->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->gameObject().IsAlive())
+                stack.push_back({&(*it)->gameObject(), index});
+        }
+    }
+    std::vector<GameObject*> copies;
+    copies.reserve(order.size());
+    for (const Node& node : order)
+        copies.push_back(
+            CopyObject(*node.source, node.parent == kNoParent ? parent : copies[node.parent]));
+    return copies.front();
+}
+
+GameObject* ObjectCopier::CopyObject(const GameObject& original, GameObject* parent) {
     GameObject* copy = engine_.CreateObject(original.name, parent);
     copy->live_ = false;
     copy->SetLayer(original.layer());
@@ -72,10 +101,6 @@ GameObject* ObjectCopier::CopyTree(const GameObject& original, GameObject* paren
         made->enabled_ = component->enabled();
         table_[component.get()] = made;
         components_.emplace_back(made, component.get());
-    }
-    for (Transform* child : original.transform().children()) {
-        if (child->gameObject().IsAlive())
-            CopyTree(child->gameObject(), copy);
     }
     return copy;
 }

@@ -16,6 +16,8 @@ public:
 
 private:
     GameObject* CopyTree(const GameObject& original, GameObject* parent);
+    // One object and its components, without children.
+    GameObject* CopyObject(const GameObject& original, GameObject* parent);
 
     Engine& engine_;
     RemapTable table_;

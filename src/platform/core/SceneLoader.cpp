@@ -1,11 +1,11 @@
 #include "platform/core/SceneLoader.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Paths.h"
 
@@ -13,6 +13,9 @@ namespace platform {
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Far deeper than any table needs; the build, the copier and the dump walk trees recursively.
+constexpr int kMaxObjectDepth = 64;
+constexpr size_t kExcerptLength = 60;
 
 struct LoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -51,6 +54,50 @@ private:
     std::string failedField_;
 };
 
+const GameObject* OwnerOf(const Object* target) {
+    if (auto* object = dynamic_cast<const GameObject*>(target))
+        return object;
+    if (auto* component = dynamic_cast<const Component*>(target))
+        return &component->gameObject();
+    return nullptr;
+}
+
+// Runs over a component once every reference is resolved and keeps the first problem.
+class ReferenceChecker : public FieldVisitor {
+public:
+    void Visit(std::string_view, void*, const FieldOps&) override {}
+    void Need(std::string_view name, const Object* target) override {
+        if (!target)
+            Keep(name, "a required reference is missing");
+    }
+    void CopiedInto(std::string_view name, const Object* original, const Object* into) override {
+        const GameObject* from = OwnerOf(original);
+        const GameObject* under = OwnerOf(into);
+        if (!from || !under)
+            return;
+        for (const Transform* t = &under->transform(); t; t = t->parent()) {
+            if (&t->gameObject() == from) {
+                Keep(name, "reference cycle: '" + ReferencePath(from) + "' is copied under '" +
+                               ReferencePath(under) + "', inside itself");
+                return;
+            }
+        }
+    }
+    const std::string& field() const { return field_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    void Keep(std::string_view field, std::string problem) {
+        if (!problem_.empty())
+            return;
+        field_ = std::string(field);
+        problem_ = std::move(problem);
+    }
+
+    std::string field_;
+    std::string problem_;
+};
+
 class FieldWriter : public FieldVisitor {
 public:
     explicit FieldWriter(nlohmann::json& out) : out_(out) {}
@@ -62,12 +109,21 @@ private:
     nlohmann::json& out_;
 };
 
-std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A JSON value shortened for an error line.
+std::string Excerpt(const nlohmann::json& value) {
+    std::string text = value.dump();
+    if (text.size() > kExcerptLength)
+        text = text.substr(0, kExcerptLength) + "...";
+    return text;
+}
+
+// An error stays one line whatever the file's names and texts hold.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    }
+    return text;
 }
 
 // Merges prefab-instance component entries into the prefab's list: the n-th entry of a type
@@ -90,19 +146,25 @@ void MergeComponents(nlohmann::json& base, const nlohmann::json& extra) {
     }
 }
 
+void AppendChildren(nlohmann::json& base, const nlohmann::json& extra) {
+    if (!extra.contains("children"))
+        return;
+    if (!base.contains("children"))
+        base["children"] = nlohmann::json::array();
+    for (const auto& child : extra["children"])
+        base["children"].push_back(child);
+}
+
+// Both sides have passed CheckShape. Children are left to the caller: an instance's own
+// children are built straight from the scene file, never copied.
 void MergeObject(nlohmann::json& base, const nlohmann::json& extra) {
     for (auto it = extra.begin(); it != extra.end(); ++it) {
-        if (it.key() == "prefab" || it.key() == "overrides")
+        if (it.key() == "prefab" || it.key() == "overrides" || it.key() == "children")
             continue;
-        if (it.key() == "components" && it->is_array()) {
+        if (it.key() == "components") {
             if (!base.contains("components"))
                 base["components"] = nlohmann::json::array();
             MergeComponents(base["components"], *it);
-        } else if (it.key() == "children" && it->is_array()) {
-            if (!base.contains("children"))
-                base["children"] = nlohmann::json::array();
-            for (const auto& child : *it)
-                base["children"].push_back(child);
         } else {
             base[it.key()] = *it;
         }
@@ -118,7 +180,8 @@ nlohmann::json* FindChildSpec(nlohmann::json& root, std::string_view path) {
         nlohmann::json* next = nullptr;
         if (node->contains("children")) {
             for (auto& child : (*node)["children"]) {
-                if (child.value("name", "") == part) {
+                if (child.is_object() && child.contains("name") && child["name"].is_string() &&
+                    child["name"].get_ref<const std::string&>() == part) {
                     next = &child;
                     break;
                 }
@@ -174,7 +237,7 @@ std::string AssignReference(GameObject* object, std::string_view componentType, 
 }
 
 void SceneLoader::Fail(const std::string& where, const std::string& problem) const {
-    throw LoadError(file_ + ": " + where + ": " + problem);
+    throw LoadError(OneLine(file_ + ": " + where + ": " + problem));
 }
 
 std::string SceneLoader::LoadScene(const std::string& name) {
@@ -182,16 +245,12 @@ std::string SceneLoader::LoadScene(const std::string& name) {
 }
 
 std::string SceneLoader::LoadFile(const std::string& path) {
-    bool ok = false;
-    const std::string text = ReadFile(path, ok);
-    if (!ok)
+    std::string text;
+    if (!JsonRead::ReadFile(path, text))
         return path + ": cannot open the scene file";
     nlohmann::json scene;
-    try {
-        scene = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return path + ": malformed JSON: " + e.what();
-    }
+    if (const std::string problem = JsonRead::Parse(text, scene); !problem.empty())
+        return OneLine(path + ": malformed JSON: " + problem);
     return LoadJson(scene, path);
 }
 
@@ -199,6 +258,8 @@ std::string SceneLoader::LoadJson(const nlohmann::json& scene, const std::string
     file_ = fileLabel;
     pending_.clear();
     roots_.clear();
+    built_.clear();
+    prefabChain_.clear();
     try {
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             Fail("scene", "expected an object with an \"objects\" array");
@@ -206,6 +267,7 @@ std::string SceneLoader::LoadJson(const nlohmann::json& scene, const std::string
         for (const auto& spec : scene["objects"])
             Build(spec, nullptr, "", nullptr, 0);
         ResolveReferences();
+        CheckReferences();
     } catch (const LoadError& e) {
         for (GameObject* root : roots_)
             engine_.Destroy(root);
@@ -216,37 +278,66 @@ std::string SceneLoader::LoadJson(const nlohmann::json& scene, const std::string
     return "";
 }
 
-nlohmann::json SceneLoader::ExpandPrefab(const nlohmann::json& spec, const std::string& where,
-                                         int depth) {
-    if (depth > kMaxPrefabDepth)
-        Fail(where, "prefabs nested too deeply (a prefab includes itself?)");
-    if (!spec["prefab"].is_string())
+void SceneLoader::CheckShape(const nlohmann::json& spec, const std::string& where) const {
+    if (!spec.is_object())
+        Fail(where, "expected a JSON object, got " + JsonTypeName(spec));
+    if (spec.contains("name") && !spec["name"].is_string())
+        Fail(where + " field 'name'", "expected a text, got " + JsonTypeName(spec["name"]));
+    if (spec.contains("prefab") && !spec["prefab"].is_string())
         Fail(where + " field 'prefab'", "expected a prefab name");
-    const std::string name = spec["prefab"].get<std::string>();
-    const std::string path = Paths::Asset("scenes/prefabs/" + name + ".json");
-    bool ok = false;
-    const std::string text = ReadFile(path, ok);
-    if (!ok)
-        Fail(where + " field 'prefab'", "cannot open prefab file " + path);
-    nlohmann::json base;
-    try {
-        base = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Fail(where + " field 'prefab'", "malformed JSON in " + path + ": " + e.what());
+    if (spec.contains("components")) {
+        if (!spec["components"].is_array())
+            Fail(where + " field 'components'", "expected an array");
+        for (const auto& entry : spec["components"]) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+                Fail(where + " field 'components'", "each component needs a \"type\"");
+        }
     }
-    if (!base.is_object())
-        Fail(where + " field 'prefab'", path + " must hold one object");
-    if (base.contains("prefab"))
-        base = ExpandPrefab(base, where, depth + 1);
-    MergeObject(base, spec);
+    if (spec.contains("children") && !spec["children"].is_array())
+        Fail(where + " field 'children'", "expected an array");
     if (spec.contains("overrides")) {
         if (!spec["overrides"].is_object())
             Fail(where + " field 'overrides'", "expected an object");
+        for (auto it = spec["overrides"].begin(); it != spec["overrides"].end(); ++it)
+            CheckShape(*it, where + " field 'overrides' entry '" + it.key() + "'");
+    }
+}
+
+nlohmann::json SceneLoader::ExpandPrefab(const nlohmann::json& spec, const std::string& where,
+                                         int depth) {
+    const std::string name = spec["prefab"].get<std::string>();
+    if (depth > kMaxPrefabDepth)
+        Fail(where + " field 'prefab'", "prefabs nested too deeply");
+    if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end())
+        Fail(where + " field 'prefab'", "prefab '" + name + "' includes itself");
+    const std::string path = Paths::Asset("scenes/prefabs/" + name + ".json");
+    std::string text;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        !JsonRead::ReadFile(path, text))
+        Fail(where + " field 'prefab'", "cannot open prefab file " + path);
+    nlohmann::json base;
+    if (const std::string problem = JsonRead::Parse(text, base); !problem.empty())
+        Fail(where + " field 'prefab'", "malformed JSON in " + path + ": " + problem);
+    if (!base.is_object())
+        Fail(where + " field 'prefab'", path + " must hold one object");
+    CheckShape(base, where + " prefab file " + path);
+    if (base.contains("prefab")) {
+        prefabChain_.push_back(name);
+        nlohmann::json inner = ExpandPrefab(base, where, depth + 1);
+        prefabChain_.pop_back();
+        MergeObject(inner, base);
+        AppendChildren(inner, base);
+        base = std::move(inner);
+    }
+    MergeObject(base, spec);
+    if (spec.contains("overrides")) {
         for (auto it = spec["overrides"].begin(); it != spec["overrides"].end(); ++it) {
             nlohmann::json* target = FindChildSpec(base, it.key());
             if (!target)
                 Fail(where + " field 'overrides'", "no child '" + it.key() + "' in prefab " + name);
+            CheckShape(*target, where + " prefab " + name + " child '" + it.key() + "'");
             MergeObject(*target, *it);
+            AppendChildren(*target, *it);
         }
     }
     return base;
@@ -254,15 +345,27 @@ nlohmann::json SceneLoader::ExpandPrefab(const nlohmann::json& spec, const std::
 
 GameObject* SceneLoader::Build(const nlohmann::json& input, GameObject* parent,
                                const std::string& parentPath, GameObject* prefabRoot, int depth) {
+    const std::string under = "object under '" + parentPath + "/'";
+    if (depth >= kMaxObjectDepth)
+        Fail(under, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     if (!input.is_object())
-        Fail("object under '" + parentPath + "/'", "expected a JSON object");
+        Fail(under, "expected a JSON object, got " + JsonTypeName(input));
+    if (input.contains("name") && !input["name"].is_string())
+        Fail(under + " field 'name'", "expected a text, got " + JsonTypeName(input["name"]));
+    CheckShape(input, input.contains("name")
+                          ? "object '" + parentPath + "/" + input["name"].get<std::string>() + "'"
+                          : under);
     const bool isPrefab = input.contains("prefab");
-    const std::string provisional = parentPath + "/" + input.value("name", std::string("?"));
-    const nlohmann::json spec =
-        isPrefab ? ExpandPrefab(input, "object '" + provisional + "'", depth) : input;
-    if (!spec.contains("name") || !spec["name"].is_string()) {
-        Fail("object under '" + parentPath + "/'", "missing \"name\"");
+    nlohmann::json expanded;
+    if (isPrefab) {
+        const std::string provisional =
+            parentPath + "/" + (input.contains("name") ? input["name"].get<std::string>() : "?");
+        expanded = ExpandPrefab(input, "object '" + provisional + "'", 0);
+        prefabChain_.push_back(input["prefab"].get<std::string>());
     }
+    const nlohmann::json& spec = isPrefab ? expanded : input;
+    if (!spec.contains("name"))
+        Fail(under, "missing \"name\"");
     const std::string path = parentPath + "/" + spec["name"].get<std::string>();
     const std::string where = "object '" + path + "'";
     for (auto it = spec.begin(); it != spec.end(); ++it) {
@@ -278,13 +381,20 @@ GameObject* SceneLoader::Build(const nlohmann::json& input, GameObject* parent,
     ApplyTransform(spec, *object, where);
     currentPrefabRoot_ = prefabRoot;
     AddComponents(spec, *object, where);
-    if (spec.contains("children")) {
-        if (!spec["children"].is_array())
-            Fail(where + " field 'children'", "expected an array");
-        for (const auto& child : spec["children"])
-            Build(child, object, path, prefabRoot, depth);
+    BuildChildren(spec, *object, path, prefabRoot, depth);
+    if (isPrefab) {
+        BuildChildren(input, *object, path, prefabRoot, depth);
+        prefabChain_.pop_back();
     }
     return object;
+}
+
+void SceneLoader::BuildChildren(const nlohmann::json& spec, GameObject& object,
+                                const std::string& path, GameObject* prefabRoot, int depth) {
+    if (!spec.contains("children"))
+        return;
+    for (const auto& child : spec["children"])
+        Build(child, &object, path, prefabRoot, depth + 1);
 }
 
 void SceneLoader::ApplyTransform(const nlohmann::json& spec, GameObject& object,
@@ -315,12 +425,12 @@ void SceneLoader::ApplyTransform(const nlohmann::json& spec, GameObject& object,
     if (spec.contains("layer")) {
         const auto& layer = spec["layer"];
         int index = -1;
-        if (layer.is_number_integer())
-            index = layer.get<int>();
+        if (const auto number = JsonRead::Integer(layer, 0, Layers::kCount - 1))
+            index = static_cast<int>(*number);
         if (layer.is_string())
             index = Layers::NameToLayer(layer.get<std::string>());
         if (index < 0 || index >= Layers::kCount) {
-            Fail(where + " field 'layer'", "unknown layer " + layer.dump());
+            Fail(where + " field 'layer'", "unknown layer " + Excerpt(layer));
         }
         object.SetLayer(index);
     }
@@ -330,18 +440,14 @@ void SceneLoader::AddComponents(const nlohmann::json& spec, GameObject& object,
                                 const std::string& where) {
     if (!spec.contains("components"))
         return;
-    if (!spec["components"].is_array())
-        Fail(where + " field 'components'", "expected an array");
     for (const auto& entry : spec["components"]) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-            Fail(where + " field 'components'", "each component needs a \"type\"");
-        }
         const std::string typeName = entry["type"].get<std::string>();
         const ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type)
             Fail(where + " component '" + typeName + "'", "unknown component type");
         Component* component = engine_.AttachComponent(object, *type);
         const std::string componentWhere = where + " component '" + typeName + "'";
+        built_.push_back({component, componentWhere});
         currentWhere_ = componentWhere;
         FieldReader reader(entry, *this, currentField_);
         try {
@@ -395,6 +501,15 @@ void SceneLoader::ResolveReferences() {
         const std::string problem = p.assign(target, type);
         if (!problem.empty())
             Fail(p.where, "broken reference '" + p.path + "': " + problem);
+    }
+}
+
+void SceneLoader::CheckReferences() {
+    for (const auto& [component, where] : built_) {
+        ReferenceChecker checker;
+        component->VisitFields(checker);
+        if (!checker.problem().empty())
+            Fail(where + " field '" + checker.field() + "'", checker.problem());
     }
 }
 

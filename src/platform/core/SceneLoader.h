@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Component;
 class Engine;
 class GameObject;
 
@@ -45,12 +46,21 @@ private:
         GameObject* prefabRoot;
     };
 
+    // `depth` counts the objects above this one.
     GameObject* Build(const nlohmann::json& spec, GameObject* parent, const std::string& parentPath,
                       GameObject* prefabRoot, int depth);
+    void BuildChildren(const nlohmann::json& spec, GameObject& object, const std::string& path,
+                       GameObject* prefabRoot, int depth);
+    // Fails unless the keys that prefab merging walks have the types it needs.
+    void CheckShape(const nlohmann::json& spec, const std::string& where) const;
+    // The prefab's root object with the instance's keys merged in, but not the instance's own
+    // children, which the caller builds from the instance.
     nlohmann::json ExpandPrefab(const nlohmann::json& spec, const std::string& where, int depth);
     void ApplyTransform(const nlohmann::json& spec, GameObject& object, const std::string& where);
     void AddComponents(const nlohmann::json& spec, GameObject& object, const std::string& where);
     void ResolveReferences();
+    // Required references are set and no template is copied into itself.
+    void CheckReferences();
     void DeferReference(const std::string& path, Assign assign) override;
     [[noreturn]] void Fail(const std::string& where, const std::string& problem) const;
 
@@ -58,6 +68,10 @@ private:
     std::string file_;
     std::vector<Pending> pending_;
     std::vector<GameObject*> roots_;
+    // Every component built, with the object path and type that name it in errors.
+    std::vector<std::pair<Component*, std::string>> built_;
+    // The prefab files being expanded, outermost first: one that includes itself is an error.
+    std::vector<std::string> prefabChain_;
     std::string currentWhere_;
     std::string currentField_;
     GameObject* currentPrefabRoot_ = nullptr;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/core/JsonRead.h"
 #include "platform/input/KeyNames.h"
 
 namespace platform {
@@ -20,6 +21,13 @@ struct EntryError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An entry shortened for a message.
+std::string Excerpt(const json& value) {
+    constexpr size_t kLength = 80;
+    std::string text = value.dump();
+    return text.size() > kLength ? text.substr(0, kLength) + "..." : text;
+}
+
 void ReadTouch(const json& touch, InputScriptEntry& entry) {
     if (touch.is_string()) {
         const std::string side = touch.get<std::string>();
@@ -31,11 +39,12 @@ void ReadTouch(const json& touch, InputScriptEntry& entry) {
         entry.side = side == "left" ? ScreenSide::Left : ScreenSide::Right;
         return;
     }
-    if (!touch.is_array() || touch.size() != 2 || !touch[0].is_number() || !touch[1].is_number()) {
+    const auto x = touch.is_array() && touch.size() == 2 ? JsonRead::Float(touch[0]) : std::nullopt;
+    const auto y = touch.is_array() && touch.size() == 2 ? JsonRead::Float(touch[1]) : std::nullopt;
+    if (!x || !y)
         throw EntryError("\"touch\" must be \"left\", \"right\" or [x, y]");
-    }
     entry.kind = InputScriptEntry::Kind::Touch;
-    entry.position = {touch[0].get<float>(), touch[1].get<float>()};
+    entry.position = {*x, *y};
 }
 
 constexpr double kLongestWaitTimeout = 3600.0;
@@ -104,7 +113,7 @@ InputScriptEntry ReadEntry(const json& item) {
         const json& key = item["key"];
         const auto parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : std::nullopt;
         if (!parsed)
-            throw EntryError("unknown key " + key.dump());
+            throw EntryError("unknown key " + Excerpt(key));
         entry.kind = InputScriptEntry::Kind::Key;
         entry.key = *parsed;
     }
@@ -140,17 +149,14 @@ InputScript InputScript::Load(const std::string& path) {
 InputScript InputScript::Parse(std::string_view text, const std::string& source) {
     const std::string where = "input script '" + source + "'";
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw InputScriptError(where + ": not valid JSON: " + e.what());
-    }
+    if (const std::string problem = JsonRead::Parse(text, root); !problem.empty())
+        throw InputScriptError(where + ": not valid JSON: " + problem);
     if (!root.is_array())
         throw InputScriptError(where + ": must be a JSON array of entries");
     InputScript script;
     script.source_ = where;
     for (size_t i = 0; i < root.size(); ++i) {
-        const std::string name = "entry " + std::to_string(i) + " " + root[i].dump();
+        const std::string name = "entry " + std::to_string(i) + " " + Excerpt(root[i]);
         try {
             script.entries_.push_back(ReadEntry(root[i]));
         } catch (const EntryError& e) {

@@ -1,27 +1,26 @@
 #include "platform/physics/PhysicsSettings.h"
 
-#include <fstream>
-#include <stdexcept>
+#include <cmath>
 
+#include "platform/core/JsonRead.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SettingsSection.h"
 
 namespace platform {
 namespace {
 
 constexpr int kMaxStepRate = 10000;
-
-struct SettingsError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// Units per second squared; the table's slope is tens.
+constexpr float kMaxGravity = 10000.0f;
 
 bool ValidLayer(int layer) {
     return layer >= 0 && layer < Layers::kCount;
 }
 
 int LayerIndex(const nlohmann::json& value, const std::array<std::string, Layers::kCount>& names) {
-    if (value.is_number_integer() && ValidLayer(value.get<int>()))
-        return value.get<int>();
+    if (const auto index = JsonRead::Integer(value, 0, Layers::kCount - 1))
+        return static_cast<int>(*index);
     if (value.is_string()) {
         const std::string name = value.get<std::string>();
         for (int i = 0; i < Layers::kCount; ++i) {
@@ -29,48 +28,54 @@ int LayerIndex(const nlohmann::json& value, const std::array<std::string, Layers
                 return i;
         }
     }
-    throw SettingsError("'ignoredCollisions': unknown layer " + value.dump());
+    throw SettingsError("field 'ignoredCollisions': unknown layer " + value.dump());
 }
 
 Vector3 ReadGravity(const nlohmann::json& value) {
     if (!value.is_array() || value.size() != 3) {
-        throw SettingsError("'gravity': expected an array of 3 numbers");
+        throw SettingsError("field 'gravity': expected an array of 3 numbers");
     }
     Vector3 g;
     for (size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number())
-            throw SettingsError("'gravity': expected numbers");
-        g[static_cast<int>(i)] = value[i].get<float>();
+        const std::optional<float> number = JsonRead::Float(value[i]);
+        if (!number || std::fabs(*number) > kMaxGravity) {
+            throw SettingsError("field 'gravity': expected numbers in [-" +
+                                std::to_string(static_cast<int>(kMaxGravity)) + ", " +
+                                std::to_string(static_cast<int>(kMaxGravity)) + "]");
+        }
+        g[static_cast<int>(i)] = *number;
     }
     return g;
 }
 
 int ReadStepRate(const nlohmann::json& value) {
-    if (!value.is_number_integer() || value.get<int>() <= 0 || value.get<int>() > kMaxStepRate) {
-        throw SettingsError("'fixedStepRate': expected a whole number of steps per second in 1.." +
-                            std::to_string(kMaxStepRate));
+    const std::optional<long long> rate = JsonRead::Integer(value, 1, kMaxStepRate);
+    if (!rate) {
+        throw SettingsError(
+            "field 'fixedStepRate': expected a whole number of steps per second in 1.." +
+            std::to_string(kMaxStepRate));
     }
-    return value.get<int>();
+    return static_cast<int>(*rate);
 }
 
 std::array<std::string, Layers::kCount> ReadLayerNames(const nlohmann::json& value) {
     if (!value.is_array() || value.size() != static_cast<size_t>(Layers::kCount)) {
-        throw SettingsError("'layers': expected an array of " + std::to_string(Layers::kCount) +
-                            " names");
+        throw SettingsError("field 'layers': expected an array of " +
+                            std::to_string(Layers::kCount) + " names");
     }
     std::array<std::string, Layers::kCount> names;
     for (size_t i = 0; i < names.size(); ++i) {
         if (!value[i].is_string())
-            throw SettingsError("'layers': expected names");
+            throw SettingsError("field 'layers': expected names");
         names[i] = value[i].get<std::string>();
         for (size_t j = 0; j < i; ++j) {
             if (!names[i].empty() && names[j] == names[i]) {
-                throw SettingsError("'layers': the name '" + names[i] + "' is used twice");
+                throw SettingsError("field 'layers': the name '" + names[i] + "' is used twice");
             }
         }
     }
     if (names[Layers::kBall] != "Ball") {
-        throw SettingsError("'layers': layer " + std::to_string(Layers::kBall) +
+        throw SettingsError("field 'layers': layer " + std::to_string(Layers::kBall) +
                             " must be named \"Ball\"");
     }
     return names;
@@ -85,15 +90,9 @@ PhysicsSettings::PhysicsSettings() {
 }
 
 std::string PhysicsSettings::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return path + ": cannot open the physics settings";
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        return path + ": not valid JSON: " + e.what();
-    }
+    if (std::string error = ReadSettingsFile(path, json); !error.empty())
+        return error;
     const std::string error = LoadJson(json);
     return error.empty() ? "" : path + ": " + error;
 }
@@ -112,17 +111,17 @@ std::string PhysicsSettings::LoadJson(const nlohmann::json& json) {
             } else if (key == "layers") {
                 read.layerNames = ReadLayerNames(item.value());
             } else if (key != "ignoredCollisions") {
-                throw SettingsError("unknown key '" + key + "'");
+                throw SettingsError("field '" + key + "': unknown key");
             }
         }
         if (json.contains("ignoredCollisions")) {
             const auto& pairs = json["ignoredCollisions"];
             if (!pairs.is_array())
-                throw SettingsError("'ignoredCollisions': expected an array");
+                throw SettingsError("field 'ignoredCollisions': expected an array");
             read.masks_.fill(0xFFFFFFFFu);
             for (const auto& pair : pairs) {
                 if (!pair.is_array() || pair.size() != 2) {
-                    throw SettingsError("'ignoredCollisions': expected pairs of layers");
+                    throw SettingsError("field 'ignoredCollisions': expected pairs of layers");
                 }
                 read.SetLayersCollide(LayerIndex(pair[0], read.layerNames),
                                       LayerIndex(pair[1], read.layerNames), false);
@@ -139,7 +138,7 @@ PhysicsSettings PhysicsSettings::LoadProject() {
     PhysicsSettings settings;
     const std::string error = settings.LoadFile(Paths::Asset(kProjectFile));
     if (!error.empty())
-        Log::Warning("PhysicsSettings::LoadProject() - {}; using defaults", error);
+        Log::Error("PhysicsSettings::LoadProject() - {}", error);
     return settings;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,15 @@ using platform::Engine;
 using platform::GameObject;
 using platform::Ref;
 using platform::SceneLoader;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator reports every allocation and release to these hooks.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                              void (*onFree)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+}
+#endif
 
 namespace {
 
@@ -43,12 +54,24 @@ public:
 
 class Other : public platform::Component {};
 
+// Copies a template under a pool, like the effect pools: the pool is required.
+class Launcher : public platform::Component {
+public:
+    Ref<GameObject> Pool;
+    Ref<GameObject> Shell;
+    void VisitFields(platform::FieldVisitor& v) override {
+        v.Required("Pool", Pool);
+        v.Template("Shell", Shell, Pool);
+    }
+};
+
 // Writes a temporary assets folder with scene and prefab files for one test.
 class SceneFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::ComponentRegistry::Register<Bumper>("Bumper");
         platform::ComponentRegistry::Register<Other>("Other");
+        platform::ComponentRegistry::Register<Launcher>("Launcher");
         root_ = std::filesystem::temp_directory_path() /
                 ("pinball-scenes-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -144,6 +167,14 @@ struct BrokenCase {
 class BrokenScene : public SceneFiles, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenScene, FailsWithOneLineNamingFileObjectAndField) {
+    Write("scenes/prefabs/Cap.json", R"({"name": "Cap", "children": [{"name": "Top"}]})");
+    Write("scenes/prefabs/Odd.json",
+          R"({"name": "Odd", "children": [{"name": "Top", "children": 5}]})");
+    Write("scenes/prefabs/Loop.json", R"({"name": "Loop", "children": [{"prefab": "Loop"}]})");
+    Write("scenes/prefabs/Ping.json", R"({"prefab": "Pong"})");
+    Write("scenes/prefabs/Pong.json", R"({"name": "Pong", "children": [{"prefab": "Ping"}]})");
+    Write("scenes/prefabs/Pooled.json", R"({"name": "Pooled", "children": [{"name": "Pool"}],
+        "components": [{"type": "Launcher", "Pool": "./Pool"}]})");
     const std::string error = Load(GetParam().scene);
     ASSERT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -188,8 +219,159 @@ INSTANTIATE_TEST_SUITE_P(
                    {"'/G'", "Ghost"}},
         BrokenCase{"UnknownLayer",
                    R"({"objects": [{"name": "A", "layer": "Nope"}]})",
-                   {"'/A'", "'layer'"}}),
+                   {"'/A'", "'layer'"}},
+        BrokenCase{"LayerThatWrapsToBall",
+                   R"({"objects": [{"name": "A", "layer": 4294967305}]})",
+                   {"'/A'", "'layer'"}},
+        BrokenCase{"NameIsANumber",
+                   R"({"objects": [{"name": 5}]})",
+                   {"T.json", "object under '/'", "'name'", "expected a text"}},
+        BrokenCase{"ChildNameIsAnArray",
+                   R"({"objects": [{"name": "A", "children": [{"name": [1]}]}]})",
+                   {"object under '/A/'", "'name'"}},
+        BrokenCase{"NumberBeyondDouble",
+                   R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+                   {"T.json", "malformed JSON", "number overflow"}},
+        BrokenCase{"PositionBeyondFloat",
+                   R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+                   {"'/A'", "'position'", "float"}},
+        BrokenCase{"FloatFieldBeyondFloat",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Bumper",
+                       "BoundForce": -1e39}]}]})",
+                   {"'/A'", "'BoundForce'", "float"}},
+        BrokenCase{"IntFieldOf2To40",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Bumper",
+                       "Score": 1099511627776}]}]})",
+                   {"'/A'", "'Score'", "int"}},
+        BrokenCase{"IntFieldBeyond64Bits",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Bumper",
+                       "Steps": [1, 99999999999999999999]}]}]})",
+                   {"'/A'", "'Steps'", "element 1"}},
+        BrokenCase{"ComponentNotAnObject",
+                   R"({"objects": [{"name": "A", "components": [5]}]})",
+                   {"'/A'", "'components'"}},
+        BrokenCase{"PrefabInstanceComponentNotAnObject",
+                   R"({"objects": [{"prefab": "Cap", "name": "C", "components": [5]}]})",
+                   {"'/C'", "'components'"}},
+        BrokenCase{
+            "PrefabInstanceComponentsNotAnArray",
+            R"({"objects": [{"prefab": "Cap", "name": "C", "components": {"type": "Other"}}]})",
+            {"'/C'", "'components'", "array"}},
+        BrokenCase{"OverrideNotAnObject",
+                   R"({"objects": [{"prefab": "Cap", "name": "C", "overrides": {"Top": 5}}]})",
+                   {"'/C'", "'overrides'", "Top"}},
+        BrokenCase{"OverriddenChildWithChildrenNotAnArray",
+                   R"({"objects": [{"prefab": "Odd", "name": "O",
+                       "overrides": {"Top": {"children": [{"name": "More"}]}}}]})",
+                   {"'/O'", "Top", "'children'"}},
+        BrokenCase{"OverridesNotAnObject",
+                   R"({"objects": [{"prefab": "Cap", "name": "C", "overrides": [1]}]})",
+                   {"'/C'", "'overrides'"}},
+        BrokenCase{"ChildrenNotAnArray",
+                   R"({"objects": [{"prefab": "Cap", "name": "C", "children": "Top"}]})",
+                   {"'/C'", "'children'"}},
+        BrokenCase{"PrefabNameNotAText",
+                   R"({"objects": [{"prefab": 7, "name": "C"}]})",
+                   {"'/C'", "'prefab'"}},
+        BrokenCase{"PrefabIncludesItself",
+                   R"({"objects": [{"prefab": "Loop", "name": "L"}]})",
+                   {"'/L", "'prefab'", "'Loop' includes itself"}},
+        BrokenCase{"PrefabsIncludeEachOther",
+                   R"({"objects": [{"prefab": "Ping", "name": "P"}]})",
+                   {"'/P", "'prefab'", "includes itself"}},
+        BrokenCase{"RequiredReferenceMissing",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Launcher"}]}]})",
+                   {"T.json", "'/A'", "Launcher", "'Pool'", "required reference is missing"}},
+        BrokenCase{
+            "RequiredReferenceNull",
+            R"({"objects": [{"name": "A", "components": [{"type": "Launcher", "Pool": null}]}]})",
+            {"'/A'", "'Pool'", "required"}},
+        BrokenCase{"TemplateIsItsPoolsAncestor",
+                   R"({"objects": [{"prefab": "Pooled", "name": "P",
+                       "components": [{"type": "Launcher", "Shell": "./"}]}]})",
+                   {"'/P'", "Launcher", "'Shell'", "reference cycle", "/P/Pool"}},
+        BrokenCase{"TemplateIsItsPool",
+                   R"({"objects": [{"name": "A", "children": [{"name": "Pool"}],
+                       "components": [{"type": "Launcher", "Pool": "/A/Pool", "Shell": "/A/Pool"}]}]})",
+                   {"'/A'", "'Shell'", "reference cycle"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// {"objects": [{"name": "N", "components": [...payload], "children": [{"name": "N", ...}]}]}
+std::string Chain(int depth, const std::string& payload = "") {
+    const std::string components =
+        payload.empty() ? ""
+                        : R"("components": [{"type": "Bumper", "Sound": ")" + payload + "\"}], ";
+    std::string scene = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i)
+        scene += R"({"name": "N", )" + components + R"("children": [)";
+    for (int i = 0; i < depth; ++i)
+        scene += "]}";
+    return scene + "]}";
+}
+
+TEST_F(SceneFiles, NestingTheBuildCouldNotFollowIsRefusedAtAnyDepth) {
+    ASSERT_EQ(Load(Chain(60)), "");
+    EXPECT_NE(engine.FindByPath("/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N/N"),
+              nullptr);
+    for (int depth : {65, 10000, 100000}) {
+        const std::string error = Load(Chain(depth));
+        EXPECT_NE(error.find("T.json"), std::string::npos) << depth;
+        EXPECT_NE(error.find("nested deeper than"), std::string::npos) << depth << ": " << error;
+        EXPECT_TRUE(engine.RootObjects().empty());
+    }
+    // A prefab adds its levels to the scene's without nesting the scene file.
+    const std::string prefab = Chain(40);
+    Write("scenes/prefabs/Deep.json", prefab.substr(13, prefab.size() - 15));
+    std::string scene = Chain(30);
+    scene.replace(scene.find("[]"), 2, R"([{"prefab": "Deep"}])");
+    const std::string error = Load(scene);
+    EXPECT_NE(error.find("objects nested deeper than 64 levels"), std::string::npos) << error;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<long long> gLiveBytes{0};
+std::atomic<long long> gPeakBytes{0};
+
+void OnMalloc(const volatile void*, size_t size) {
+    const long long live = gLiveBytes += static_cast<long long>(size);
+    long long peak = gPeakBytes.load();
+    while (live > peak && !gPeakBytes.compare_exchange_weak(peak, live)) {
+    }
+}
+
+void OnFree(const volatile void* pointer) {
+    gLiveBytes -= static_cast<long long>(__sanitizer_get_allocated_size(pointer));
+}
+#endif
+
+// Peak heap use while loading a chain of objects that each carry a 4 KB text: twice the
+// depth is twice the scene, and must not be four times the memory (a copy of the rest of the
+// tree at every level).
+TEST_F(SceneFiles, LoadingMemoryGrowsWithTheSceneNotItsSquare) {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string payload(4096, 'x');
+    __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
+    auto peakOfLoad = [&](int depth) {
+        Write("scenes/T.json", Chain(depth, payload));
+        for (GameObject* root : engine.RootObjects())
+            engine.Destroy(root);
+        engine.Frame(0.0f);
+        const long long before = gLiveBytes.load();
+        gPeakBytes = before;
+        const std::string error = engine.LoadSceneNow("T");
+        const long long peak = gPeakBytes.load() - before;
+        EXPECT_EQ(error, "");
+        return peak;
+    };
+    const long long shallow = peakOfLoad(30);
+    const long long deep = peakOfLoad(60);
+    EXPECT_LT(deep, shallow * 3) << "30 levels: " << shallow << " bytes, 60 levels: " << deep;
+    EXPECT_LT(deep, 60LL * 4096 * 16) << "about 16 times the texts it holds at most";
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+#else
+    GTEST_SKIP() << "counts allocations through the address sanitizer";
+#endif
+}
 
 TEST_F(SceneFiles, MissingSceneFileNamesThePath) {
     const std::string error = engine.LoadSceneNow("Absent");

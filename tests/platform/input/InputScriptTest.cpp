@@ -142,7 +142,7 @@ TEST_F(InputScriptWaitTest, AWaitThatTimesOutFailsTheScriptNamingTheEntry) {
 
 struct BadScript {
     const char* name;
-    const char* text;
+    std::string text;
     const char* expected;  // part of the message
     friend std::ostream& operator<<(std::ostream& out, const BadScript& c) { return out << c.name; }
 };
@@ -188,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"ZeroTimeout", R"([{"wait": {"scene": "A"}, "timeout": 0}])", "\"timeout\""},
         BadScript{"HourLongTimeout", R"([{"wait": {"scene": "A"}, "timeout": 3601}])",
                   "\"timeout\""},
-        BadScript{"TimeoutOnATap", R"([{"t": 0, "key": "Q", "timeout": 1}])", "\"timeout\""}),
+        BadScript{"TimeoutOnATap", R"([{"t": 0, "key": "Q", "timeout": 1}])", "\"timeout\""},
+        BadScript{"TimeOverflowsDouble", R"([{"t": 1e999, "key": "Q"}])", "not valid JSON"},
+        BadScript{"TouchBeyondFloat", R"([{"t": 0, "touch": [1e300, 2]}])", "[x, y]"},
+        BadScript{"Nested100000Deep", std::string(100000, '[') + std::string(100000, ']'),
+                  "nested deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InputScriptFileTest, LoadsAFileAndReportsAMissingOrBadOne) {
