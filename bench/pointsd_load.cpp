@@ -2,11 +2,18 @@
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
 // second and latency percentiles. Bounded in requests per client and in wall time.
 //
-//   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0] [--server-cpus 0,1]
+//   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
+//                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
+//                [--connections 16]
+//                [--server-cpus 0,1[:2,3...]]
 //
 // --rate paces the clients to that many requests per second in total (0: as fast as they can);
 // a paced request's latency counts from when it was due, so a server that falls behind shows it.
-// --server-cpus pins the in-process server to those CPUs and the clients to the others.
+// --instances runs that many servers in this process on one database, the clients spread over
+// them. --backend postgresql starts a throwaway cluster unless --database names one;
+// --connections sizes each server's pool of PostgreSQL connections.
+// --server-cpus pins the servers to those CPUs (one list per instance, separated by ':', reused
+// in turn) and the clients to the others.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <pthread.h>
@@ -15,7 +22,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <latch>
 #include <mutex>
 #include <sstream>
@@ -23,6 +32,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "pointsd/OpenStore.h"
 #include "pointsd/PointsServer.h"
 #include "pointsd/TlsCredentials.h"
 
@@ -35,7 +45,11 @@ struct LoadSettings {
     int requestsPerClient = 400;
     double seconds = 60.0;
     double rate = 0.0;
-    std::vector<int> serverCpus;
+    std::string backend = "sqlite";
+    int instances = 1;
+    std::string database;
+    int connections = pointsd::PointsConfig{}.databaseConnections;
+    std::vector<std::vector<int>> serverCpus;
 };
 
 LoadSettings& Settings() {
@@ -43,11 +57,15 @@ LoadSettings& Settings() {
     return settings;
 }
 
-std::vector<int> ParseCpus(const std::string& list) {
-    std::vector<int> cpus;
-    std::stringstream in(list);
-    for (std::string item; std::getline(in, item, ',');)
-        cpus.push_back(std::stoi(item));
+std::vector<std::vector<int>> ParseCpus(const std::string& lists) {
+    std::vector<std::vector<int>> cpus;
+    std::stringstream in(lists);
+    for (std::string list; std::getline(in, list, ':');) {
+        std::stringstream items(list);
+        cpus.emplace_back();
+        for (std::string item; std::getline(items, item, ',');)
+            cpus.back().push_back(std::stoi(item));
+    }
     return cpus;
 }
 
@@ -63,44 +81,120 @@ void PinCurrentThread(const std::vector<int>& cpus, bool exclude) {
     pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
 }
 
-// A temporary data folder with a self-signed certificate and a server whose achievements have
-// no practical limit, so every addAchievement writes a row.
-class BenchServer {
+// The database the servers share: a SQLite file in the bench folder, the PostgreSQL database
+// given, or a throwaway cluster (committing without waiting for the disk, as SQLite's WAL
+// with synchronous=NORMAL does).
+class BenchDatabase {
 public:
-    BenchServer() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pointsd-bench-" + std::to_string(::getpid()));
+    BenchDatabase(const LoadSettings& settings, const std::filesystem::path& dir)
+        : state_((dir / "postgres.state").string()) {
+        if (settings.backend == "sqlite") {
+            sqlitePath_ = (dir / "points.sqlite").string();
+        } else if (!settings.database.empty()) {
+            conninfo_ = settings.database;
+        } else {
+            Cluster("start", "-c synchronous_commit=off");
+            std::ifstream in(state_);
+            std::getline(in, conninfo_);
+            if (conninfo_.rfind("unavailable", 0) == 0)
+                error_ = conninfo_;
+            started_ = true;
+        }
+    }
+    ~BenchDatabase() {
+        if (started_)
+            Cluster("stop", "");
+    }
+    const std::string& Error() const { return error_; }
+    const std::string& Conninfo() const { return conninfo_; }
+    const std::string& SqlitePath() const { return sqlitePath_; }
+
+private:
+    void Cluster(const char* command, const char* options) {
+        std::string line =
+            std::string(POINTSD_POSTGRES_SCRIPT) + " " + command + " '" + state_ + "' " + options;
+        if (std::system(line.c_str()) != 0)
+            error_ = "cannot run " + line;
+    }
+
+    std::string state_;
+    std::string sqlitePath_;
+    std::string conninfo_;
+    std::string error_;
+    bool started_ = false;
+};
+
+// A temporary data folder with a self-signed certificate and the database, and the servers on
+// it, whose achievements have no practical limit, so every addAchievement writes a row.
+class BenchServers {
+public:
+    explicit BenchServers(const LoadSettings& settings)
+        : dir_(std::filesystem::temp_directory_path() /
+               ("pointsd-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(dir_);
         cert_ = (dir_ / "cert.pem").string();
         pointsd::TlsCredentials::Generate(cert_, (dir_ / "key.pem").string());
-        store_.Open((dir_ / "points.sqlite").string());
+        database_ = std::make_unique<BenchDatabase>(settings, dir_);
+        error_ = database_->Error();
         pointsd::PointsConfig config;
         config.achievements = {{1000, 1000000, 0}, {1001, 1000000, 0}};
-        service_ = std::make_unique<pointsd::PointsService>(config, store_, [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        });
-        server_ =
-            std::make_unique<pointsd::PointsServer>(*service_, cert_, (dir_ / "key.pem").string());
-        error_ = server_->Start("127.0.0.1", 0);
+        // Every client mints its key at once.
+        config.getIdLimit.burst = 1000;
+        config.databaseConnections = settings.connections;
+        for (int i = 0; i < settings.instances && error_.empty(); ++i) {
+            if (!settings.serverCpus.empty()) {
+                PinCurrentThread(
+                    settings.serverCpus[static_cast<size_t>(i) % settings.serverCpus.size()],
+                    false);
+            }
+            error_ = AddInstance(config);
+        }
     }
-    ~BenchServer() {
-        server_->Stop();
+    ~BenchServers() {
+        for (Instance& instance : instances_)
+            instance.server->Stop();
+        instances_.clear();
+        database_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
     }
     const std::string& Error() const { return error_; }
-    int Port() const { return server_->Port(); }
+    int Port(int client) const {
+        return instances_[static_cast<size_t>(client) % instances_.size()].server->Port();
+    }
     const std::string& Cert() const { return cert_; }
 
 private:
+    struct Instance {
+        std::unique_ptr<pointsd::PointsStore> store;
+        std::unique_ptr<pointsd::PointsService> service;
+        std::unique_ptr<pointsd::PointsServer> server;
+    };
+
+    std::string AddInstance(const pointsd::PointsConfig& config) {
+        pointsd::OpenedStore opened = pointsd::OpenStore(
+            database_->Conninfo(), database_->SqlitePath(), config.databaseConnections);
+        if (!opened.error.empty())
+            return opened.error;
+        Instance instance;
+        instance.store = std::move(opened.store);
+        instance.service = std::make_unique<pointsd::PointsService>(config, *instance.store, [] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        });
+        instance.server = std::make_unique<pointsd::PointsServer>(*instance.service, cert_,
+                                                                  (dir_ / "key.pem").string());
+        std::string error = instance.server->Start("127.0.0.1", 0);
+        instances_.push_back(std::move(instance));
+        return error;
+    }
+
     std::filesystem::path dir_;
     std::string cert_;
     std::string error_;
-    pointsd::PointsStore store_;
-    std::unique_ptr<pointsd::PointsService> service_;
-    std::unique_ptr<pointsd::PointsServer> server_;
+    std::unique_ptr<BenchDatabase> database_;
+    std::vector<Instance> instances_;
 };
 
 struct ClientResult {
@@ -163,15 +257,17 @@ double Percentile(std::vector<double>& sorted, double fraction) {
 void BM_PointsdLoad(benchmark::State& state) {
     const LoadSettings& settings = Settings();
     platform::Log::SetLevel(platform::Log::Level::Warning);
-    if (!settings.serverCpus.empty())
-        PinCurrentThread(settings.serverCpus, false);
-    BenchServer server;
+    BenchServers server(settings);
     if (!server.Error().empty()) {
         state.SkipWithError(server.Error().c_str());
         return;
     }
-    if (!settings.serverCpus.empty())
-        PinCurrentThread(settings.serverCpus, true);
+    if (!settings.serverCpus.empty()) {
+        std::vector<int> all;
+        for (const std::vector<int>& cpus : settings.serverCpus)
+            all.insert(all.end(), cpus.begin(), cpus.end());
+        PinCurrentThread(all, true);
+    }
     for (auto _ : state) {
         std::latch ready(settings.clients + 1);
         std::vector<ClientResult> results(static_cast<size_t>(settings.clients));
@@ -182,7 +278,7 @@ void BM_PointsdLoad(benchmark::State& state) {
         for (int c = 0; c < settings.clients; ++c) {
             threads.emplace_back([&, c] {
                 results[static_cast<size_t>(c)] =
-                    RunClient(c, server.Port(), server.Cert(), settings, deadline, ready);
+                    RunClient(c, server.Port(c), server.Cert(), settings, deadline, ready);
             });
         }
         ready.arrive_and_wait();
@@ -225,6 +321,14 @@ void ParseOwnOptions(int& argc, char** argv) {
             settings.seconds = std::stod(argv[++i]);
         } else if (arg == "--rate" && hasValue) {
             settings.rate = std::stod(argv[++i]);
+        } else if (arg == "--backend" && hasValue) {
+            settings.backend = argv[++i];
+        } else if (arg == "--instances" && hasValue) {
+            settings.instances = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--connections" && hasValue) {
+            settings.connections = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--database" && hasValue) {
+            settings.database = argv[++i];
         } else if (arg == "--server-cpus" && hasValue) {
             settings.serverCpus = ParseCpus(argv[++i]);
         } else {

@@ -10,7 +10,8 @@ packages=(
     libbullet-dev libglm-dev
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmicrohttpd-dev
+    libpq-dev postgresql
 )
 
 missing=()

@@ -8,9 +8,12 @@ run() {
     shift
     "$@"
 }
+run game bench/game_figures.sh
+run latency taskset -c 0 "$bench/latency_bench"
 run core taskset -c 0 "$bench/core_bench"
 run physics taskset -c 0 "$bench/physics_bench"
 run audio taskset -c 0 "$bench/platform/audio/audio_bench"
 run render "$bench/render_bench"
 run "pointsd paced at 2000/s" "$bench/pointsd_load" --rate 2000
 run "pointsd flat out" "$bench/pointsd_load"
+run "pointsd under slow and idle clients" "$bench/pointsd_attack"

@@ -73,6 +73,11 @@ void ADGManager::ChangeModeFrom(InterstitialMode from) {
     _interstitialMode = Other(from);
 }
 
+bool ADGManager::IsShowingRewardedVideo() const {
+    const ADGRewardedVideo* video = rewardedVideo.get();
+    return video && video->IsShowing();
+}
+
 bool ADGManager::ShowRewardedVideo(AdCallback callback) {
     ADGRewardedVideo* video = rewardedVideo.get();
     if (!video)

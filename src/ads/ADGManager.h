@@ -30,6 +30,8 @@ public:
     void ShowFullScreenInterstitial(AdCallback callback, bool changeModeAfterFinish);
     // False without a rewarded-video slot (the callback is not called); else the slot's answer.
     bool ShowRewardedVideo(AdCallback callback);
+    // A rewarded video is on screen (its result has not been reported yet).
+    bool IsShowingRewardedVideo() const;
 
     InterstitialMode interstitialMode() const { return _interstitialMode; }
 

@@ -29,6 +29,11 @@ platform::RewardedVideoSdk* ADGRewardedVideo::Sdk() const {
     return platform::Engine::Current().GetSystem<platform::RewardedVideoSdk>();
 }
 
+bool ADGRewardedVideo::IsShowing() const {
+    const platform::RewardedVideoSdk* sdk = Sdk();
+    return sdk && sdk->IsShowing();
+}
+
 void ADGRewardedVideo::Init() {
     platform::RewardedVideoSdk* sdk = Sdk();
     if (!sdk) {

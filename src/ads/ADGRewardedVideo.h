@@ -29,6 +29,8 @@ public:
 
     // A video is loaded and not yet shown.
     bool IsLoaded() const { return isLoaded_; }
+    // A video is on screen and the SDK has not yet reported how it ended.
+    bool IsShowing() const;
 
     void VisitFields(platform::FieldVisitor& v) override;
     void Awake() override;

@@ -51,7 +51,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
                    "Reward-points service settings instead of assets/config/service.json");
     cli.add_flag("--offline", options.offline,
                  "Play without the reward-points service (the boot flow skips sign-in)");
-    cli.add_flag("--autoplay", options.autoplay, "Let a bot play: start games, flip, go again");
+    CLI::Option* autoplay =
+        cli.add_flag("--autoplay", options.autoplay, "Let a bot play: start games, flip, go again");
+    cli.add_option("--record", options.recordPath, "Write a replay of the whole run to this file");
+    cli.add_option("--replay", options.replayPath,
+                   "Play a recorded run again and check it is the same game")
+        ->excludes(autoplay)
+        ->excludes("--input");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -24,6 +24,8 @@ struct AppOptions {
     bool autoplay = false;
     std::string serviceConfig;
     bool offline = false;
+    std::string recordPath;
+    std::string replayPath;
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

@@ -2,12 +2,17 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/AssetLocator.h"
+#include "app/BuildInfo.h"
 #include "app/ComponentCatalog.h"
+#include "app/GameStateProbe.h"
 #include "game/Util.h"
 #include "monsters/MonsterStats.h"
 #include "platform/audio/SoundCache.h"
@@ -15,12 +20,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/device/Device.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/replay/ReplayCodec.h"
 #include "service/PelorinScene.h"
 #include "service/ServiceConfig.h"
 
@@ -37,18 +44,6 @@ void RequestStop(int) {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr double kHeadlessLimitSeconds = 600.0;
 
-std::string DefaultAssets() {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::path here = fs::canonical("/proc/self/exe", ignored).parent_path();
-    for (const fs::path& candidate : {here / "assets", here / "../assets", here / "../../assets",
-                                      here / "../../../assets", fs::path("assets")}) {
-        if (fs::exists(candidate / "scenes"))
-            return fs::weakly_canonical(candidate).string();
-    }
-    return "assets";
-}
-
 }  // namespace
 
 Application::Application(AppOptions options) : options_(std::move(options)) {}
@@ -61,6 +56,8 @@ Application::~Application() {
 }
 
 int Application::Run() {
+    if (!LocateAssets() || !OpenReplay())
+        return 1;
     if (!SetUp())
         return engine_.FatalError().empty() ? 2 : 1;
     const std::string error = engine_.LoadSceneNow(options_.scene);
@@ -82,9 +79,111 @@ int Application::Run() {
     }
     if (!engine_.FatalError().empty())
         return 1;
+    if (recorder_ && !recorder_->Finish())
+        return 1;
     if (options_.stats)
         PrintStats(wall);
+    return ReplayVerdict();
+}
+
+bool Application::OpenReplay() {
+    if (options_.replayPath.empty())
+        return true;
+    try {
+        replay_ = RunReplayer::Open(options_.replayPath);
+    } catch (const platform::ReplayError& e) {
+        Log::Error("{}", e.what());
+        return false;
+    }
+    // The recording decides how the run starts; the service stays out of a replay.
+    options_.scene = replay_->scene;
+    options_.seed = replay_->seed;
+    options_.width = replay_->width;
+    options_.height = replay_->height;
+    options_.offline = true;
+    return true;
+}
+
+// Stored values first, then the generator: putting them back draws random numbers too.
+bool Application::PrepareStartState() {
+    if (!replay_) {
+        startState_ = ReplayStartState::Capture();
+        platform::Random::InitState(options_.seed);
+        return true;
+    }
+    platform::PlayerPrefs::OpenInMemory();
+    try {
+        ReplayStartState::Apply(replay_->prefs);
+    } catch (const std::exception& e) {
+        Log::Error("{}: {}", options_.replayPath, e.what());
+        return false;
+    }
+    platform::Random::InitState(options_.seed);
+    return true;
+}
+
+void Application::AddReplaySession() {
+    if (replay_) {
+        replayer_ = std::make_unique<RunReplayer>(std::move(*replay_), *input_);
+        replay_.reset();
+        return;
+    }
+    platform::Replay start;
+    start.programVersion = BuildInfo::Version();
+    start.buildId = BuildInfo::Id();
+    start.scene = options_.scene;
+    start.seed = options_.seed;
+    start.width = platform::Screen::width();
+    start.height = platform::Screen::height();
+    start.prefs = startState_;
+    recorder_ = std::make_unique<RunRecorder>(
+        std::move(start), *input_, platform::Paths::Data() + "/replays", options_.recordPath);
+}
+
+int Application::ReplayVerdict() const {
+    if (!replayer_)
+        return 0;
+    if (const auto& difference = replayer_->difference()) {
+        Log::Error("{}: {}", options_.replayPath, *difference);
+        if (options_.stats)
+            std::printf("replay: differs\n");
+        return 1;
+    }
+    if (options_.stats)
+        std::printf("replay: identical\n");
     return 0;
+}
+
+void Application::Frame(float dt) {
+    const long long stepsBefore = engine_.clock().fixedSteps;
+    engine_.Frame(dt);
+    const auto steps = static_cast<uint32_t>(engine_.clock().fixedSteps - stepsBefore);
+    if (recorder_)
+        recorder_->EndFrame(dt, steps, engine_.clock().time);
+    if (replayer_)
+        replayer_->EndFrame(steps, engine_.clock().time);
+}
+
+bool Application::LocateAssets() {
+    namespace fs = std::filesystem;
+    if (!options_.assetsDir.empty()) {
+        std::error_code ignored;
+        if (!fs::is_directory(fs::path(options_.assetsDir) / "scenes", ignored)) {
+            Log::Error("--assets {}: not an assets folder (it holds no scenes/)",
+                       options_.assetsDir);
+            return false;
+        }
+        platform::Paths::SetAssets(options_.assetsDir);
+        return true;
+    }
+    const AssetLocator locator = AssetLocator::ForThisProgram();
+    const std::optional<fs::path> found = locator.Find();
+    if (!found) {
+        Log::Error("{}", locator.NotFoundMessage());
+        return false;
+    }
+    platform::Paths::SetAssets(found->string());
+    return true;
 }
 
 bool Application::SetUp() {
@@ -93,12 +192,10 @@ bool Application::SetUp() {
     std::signal(SIGTERM, RequestStop);
     if (!options_.dataDir.empty())
         platform::Paths::SetData(options_.dataDir);
-    platform::Paths::SetAssets(options_.assetsDir.empty() ? DefaultAssets() : options_.assetsDir);
     Log::OpenFile(platform::Paths::Data() + "/pinball.log");
     if (!options_.lang.empty()) {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
     }
-    platform::Random::InitState(options_.seed);
     if (const std::string problem =
             platform::PlayerPrefs::Open(platform::Paths::Data() + "/prefs.sqlite");
         !problem.empty()) {
@@ -106,6 +203,8 @@ bool Application::SetUp() {
     }
     // The logo scene installs the key set too; a start in another scene must not miss it.
     Util::SetEncryptBase();
+    if (!PrepareStartState())
+        return false;
     if (!OpenDisplay())
         return false;
 
@@ -124,6 +223,7 @@ bool Application::SetUp() {
     if (!options_.serviceConfig.empty())
         ServiceConfig::SetOverridePath(options_.serviceConfig);
     PelorinScene::SkipAuthForThisRun(options_.offline);
+    AddReplaySession();
     if (options_.autoplay) {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
         engine_.AddSystem(autoPlayer_.get());
@@ -185,7 +285,7 @@ void Application::RunHeadless() {
         if (render_ && LastFrameAhead() && !engine_.GetSystem<platform::RenderSystem>()) {
             engine_.AddSystem(render_.get());
         }
-        engine_.Frame(kHeadlessFrame);
+        Frame(replayer_ ? replayer_->NextDt() : kHeadlessFrame);
     }
 }
 
@@ -202,19 +302,49 @@ bool Application::LastFrameAhead() const {
 void Application::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Frame times in whole ticks of 0.1 ms (the rest carried to the next frame), so that a
+    // replay file stores each in two bytes and replays it bit for bit.
+    constexpr double kTicksPerSecond = 10000.0;
+    double untimed = 0.0;
     while (!Finished() && !input_->QuitRequested()) {
         const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
+        untimed += std::chrono::duration<double>(now - last).count();
         last = now;
-        engine_.Frame(dt);
+        const double ticks = std::floor(untimed * kTicksPerSecond);
+        untimed -= ticks / kTicksPerSecond;
+        const float dt = static_cast<float>(ticks) / static_cast<float>(kTicksPerSecond);
+        if (replayer_) {
+            WatchReplay(dt);
+        } else {
+            Frame(dt);
+        }
         window_->SwapBuffers();
     }
+}
+
+// Plays recorded frames at the watcher's speed: as many as the wall time since the last shown
+// frame covers (at least one, so the picture moves), none while paused.
+void Application::WatchReplay(float wallDt) {
+    if (replayer_->paused()) {
+        input_->PollControls();
+        render_->Render();
+        return;
+    }
+    replayDue_ += wallDt * replayer_->speed();
+    do {
+        const float dt = replayer_->NextDt();
+        Frame(dt);
+        replayDue_ -= dt;
+    } while (replayDue_ > 0.0 && !Finished());
+    replayDue_ = std::max(replayDue_, 0.0);
 }
 
 bool Application::Finished() const {
     const platform::FrameClock& clock = const_cast<platform::Engine&>(engine_).clock();
     if (engine_.QuitRequested() || gStopRequested)
         return true;
+    if (replayer_)
+        return replayer_->Finished();
     if (options_.frames && clock.frameCount >= *options_.frames)
         return true;
     if (options_.seconds && clock.time + 1e-9 >= *options_.seconds)
@@ -234,6 +364,7 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("wall_seconds: %.3f\n", wallSeconds);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("scene: %s\n", engine_.ActiveSceneName().c_str());
+    std::printf("score: %d\n", GameStateProbe::Score());
     if (autoPlayer_)
         autoPlayer_->PrintStats(stdout);
     MonsterStats::Print(stdout);

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
+#include "app/ReplayStartState.h"
+#include "app/RunRecorder.h"
+#include "app/RunReplayer.h"
 #include "platform/ads/AnalyticsSdk.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/ads/RewardedVideoSdk.h"
@@ -25,6 +29,14 @@ public:
     int Run();
 
 private:
+    bool LocateAssets();
+    bool OpenReplay();
+    bool PrepareStartState();
+    void AddReplaySession();
+    int ReplayVerdict() const;
+    // One frame of the loop, recorded or checked against the replay being played.
+    void Frame(float dt);
+    void WatchReplay(float wallDt);
     bool SetUp();
     void AddAdvertServices();
     bool OpenDisplay();
@@ -48,4 +60,9 @@ private:
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::RenderSystem> render_;
+    std::optional<platform::Replay> replay_;
+    ReplayStartState::Values startState_;
+    std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<RunReplayer> replayer_;
+    double replayDue_ = 0.0;
 };

@@ -22,7 +22,8 @@ void IngameInput::FixedUpdate() {
         manager->PressLeftFlipper(false);
         manager->PressRightFlipper(false);
     }
-    CheckExtraBallKey();
+    if (manager->InPlay())
+        CheckExtraBallKey();
     if (!manager->StateCtrl || manager->StateCtrl->CurrState() != IngameState::STATE::GAME_OVER) {
         CheckTouches();
     }

@@ -5,7 +5,7 @@
 
 // Reads the touch screen every physics step and drives the two flippers: a held touch on the
 // left half of the screen presses the left flipper, one on the right half the right flipper.
-// The Q key adds two extra balls.
+// The Q key adds two extra balls, only while a game is played.
 class IngameInput : public platform::Component {
 public:
     // At most this many touches are examined.

@@ -70,6 +70,10 @@ bool IngameManager::IsGameOver() const {
     return !BallCtrl || BallCtrl->CurrentBallList().empty();
 }
 
+bool IngameManager::InPlay() const {
+    return !Pause && CurrState() == STATE::PLAY;
+}
+
 void IngameManager::PressLeftFlipper(bool act) {
     PinballBoard* board = CurrBoard();
     if (!board)

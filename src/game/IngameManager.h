@@ -47,6 +47,9 @@ public:
     PinballBoard* CurrBoard() const { return currBoard.get(); }
     // True when the ball control lists no ball.
     bool IsGameOver() const;
+    // A game is being played and nothing holds the table: the state is PLAY and Pause is off.
+    // The debug keys act only then (never on the ready screen, a count or the game-over card).
+    bool InPlay() const;
     void PressLeftFlipper(bool act);
     void PressRightFlipper(bool act);
     void PauseGame(bool _pause);

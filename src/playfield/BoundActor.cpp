@@ -1,5 +1,7 @@
 #include "playfield/BoundActor.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "game/IngameManager.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr float kMinDirectionLength = 1e-5f;
 
 float ReplaceZero(float value) {
-    if (value != 0.0f)
+    if (std::abs(value) > BoundActor::kZeroTolerance)
         return value;
     return platform::Random::Range(0, 2) == 0 ? BoundActor::kZeroReplacement
                                               : -BoundActor::kZeroReplacement;

@@ -19,7 +19,10 @@ public:
     static constexpr float kBoundLockTime = 0.1f;
     // The y of every kick direction; GetMaximumSpeed replaces it by its own downward speed.
     static constexpr float kBoundDownY = -5.0f;
-    // A horizontal direction component of exactly zero becomes plus or minus this.
+    // A horizontal direction component this close to zero becomes plus or minus
+    // kZeroReplacement. An object turned 180 degrees has a forward x of about -8.7e-8, not 0:
+    // an exact test would let such a direction through and send the ball along one line.
+    static constexpr float kZeroTolerance = 1e-5f;
     static constexpr float kZeroReplacement = 0.1f;
     // Half the width of the uniform spread RandomBound adds to x and z.
     static constexpr float kBoundSpread = 0.05f;
@@ -44,7 +47,7 @@ public:
     // False while locked or when `other` is not a ball; otherwise locks the actor and returns
     // true. A caller that then turns the ball away must clear the lock itself.
     bool IsBallHit(platform::GameObject& other);
-    // Replaces an x or z of exactly zero by a random +0.1 or -0.1 (x drawn first).
+    // Replaces an x or z within kZeroTolerance of zero by a random +0.1 or -0.1 (x drawn first).
     static platform::Vector3 AdjustZeroVelocity(platform::Vector3 val);
     // Adds a uniform draw from [-0.05, 0.05] to z (drawn first) and another to x.
     static platform::Vector3 RandomBound(platform::Vector3 val);

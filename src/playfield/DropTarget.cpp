@@ -72,7 +72,7 @@ void DropTarget::CollsionEnterChildToParent(const platform::Collision& col) {
         return;
     if (IsBallHit(*col.gameObject) && col.rigidbody) {
         ball = BallOf(*col.rigidbody);
-        const Vector3 direction = AdjustZeroVelocity(-ParentForward());
+        const Vector3 direction = AdjustZeroVelocity(-BackForward());
         col.rigidbody->SetVelocity(direction * BoundForce * BackBoundForce);
         if (!Anim || !Anim->GetCurrentStateInfo().IsName(kBackHitState))
             SetState(kStateBackHit);
@@ -101,6 +101,10 @@ void DropTarget::SetColliders(bool on) {
 void DropTarget::SetState(int state) {
     if (Anim)
         Anim->SetInteger("State", state);
+}
+
+Vector3 DropTarget::BackForward() const {
+    return Back ? Normalized(Back->transform().forward()) : ParentForward();
 }
 
 Vector3 DropTarget::ParentForward() const {

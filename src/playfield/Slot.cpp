@@ -37,8 +37,11 @@ void Slot::Awake() {
     rollEnd = -ItemSpace * static_cast<float>(n - 3);
 }
 
+// The debug key S: only while a game is played, so it can neither pay nor create balls on the
+// ready screen, during a count or on the game-over card.
 void Slot::Update() {
-    if (platform::Input::GetKeyDown(platform::Key::S))
+    const IngameManager* manager = IngameManager::Instance();
+    if (platform::Input::GetKeyDown(platform::Key::S) && manager && manager->InPlay())
         CompleteStartGroup();
 }
 

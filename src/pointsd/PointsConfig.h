@@ -14,8 +14,15 @@ struct AchievementRule {
     std::int32_t totalLimit = 0;
 };
 
-// The server's settings: the game it serves and the rules of its achievements. Read from a
-// JSON file; keys that are absent keep the defaults below.
+// How often one client address may call an endpoint: `burst` calls at once, refilled at
+// `perMinute` calls a minute.
+struct RateLimit {
+    std::int32_t perMinute = 10;
+    std::int32_t burst = 20;
+};
+
+// The server's settings: the game it serves, the rules of its achievements and the limits of
+// its connections. Read from a JSON file; keys that are absent keep the defaults below.
 struct PointsConfig {
     std::string gameSlug = "pinball";
     // Sent as the numeric "game_slug" of a one-time sign-in answer.
@@ -29,11 +36,20 @@ struct PointsConfig {
     std::int32_t signInLifetimeSeconds = 300;
     std::size_t maxBodyBytes = 4096;
     int threads = 64;
+    // Connections each server process keeps to a PostgreSQL database at most.
+    int databaseConnections = 32;
+    // Time a client has from connecting (or from its previous answer) to the end of a request's
+    // header, TLS handshake included.
+    double requestHeadSeconds = 10.0;
+    int maxConnections = 4096;
+    int maxConnectionsPerAddress = 256;
+    RateLimit getIdLimit;
+    RateLimit getOttLimit;
     std::vector<AchievementRule> achievements = {{1000, 5, 0}, {1001, 3, 0}};
 
     const AchievementRule* FindRule(std::int32_t id) const;
 
-    // Returns "" and fills `out`, or the reason the file cannot be used.
+    // Returns "" and fills `out`, or one line naming the file and the field that is wrong.
     static std::string Load(const std::string& path, PointsConfig& out);
 };
 

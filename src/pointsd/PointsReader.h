@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/prefs/SqlDatabase.h"
+#include "pointsd/PointsStore.h"
 
 namespace pointsd {
 
@@ -13,15 +14,8 @@ namespace pointsd {
 // for the writer nor hold it up, so each request thread reads on a connection of its own.
 class PointsReader {
 public:
-    struct Client {
-        std::int64_t id = 0;
-        bool linked = false;
-    };
-    struct Entry {
-        std::int32_t achievementId = 0;
-        std::int64_t earnedAt = 0;  // seconds since 1970-01-01 UTC
-        bool isSent = false;
-    };
+    using Client = PointsStore::Client;
+    using Entry = PointsStore::Entry;
 
     // Returns "" or the reason the database file cannot be read.
     std::string Open(const std::string& path);

@@ -1,11 +1,23 @@
 #include "pointsd/PointsServer.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <sys/resource.h>
 
-#include <chrono>
-#include <thread>
+#include <charconv>
+#include <cstdarg>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "pointsd/HeadDeadline.h"
+#include "pointsd/ListenSocket.h"
+#include "pointsd/PointsStore.h"
+#include "pointsd/RateLimiter.h"
 #include "pointsd/SitePages.h"
 
 namespace pointsd {
@@ -13,85 +25,161 @@ namespace {
 
 constexpr const char* kSignInPrefix = "/market/signin/";
 constexpr const char* kSignInLogged = "/market/signin/****";
-constexpr const char* kSignInRoute = "/market/signin/([0-9a-f]+)";
-constexpr std::size_t kKeepAliveRequests = 10000;
-constexpr time_t kKeepAliveSeconds = 10;
+// A request head (request line and header lines) must fit in this much of a connection's
+// memory; a longer one is answered 431 and the connection closed.
+constexpr std::size_t kConnectionMemoryBytes = 32 * 1024;
+constexpr int kMaxHeaderCount = 64;
+// Longest pause while a body is read or an answer written.
+constexpr unsigned kIdleSeconds = 10;
+// Descriptors kept free for the database, the log and the listening socket.
+constexpr rlim_t kSpareFiles = 64;
+constexpr const char* kRetryAfterSeconds = "60";
+constexpr const char* kStorageRetryAfterSeconds = "1";
 
-void Answer(httplib::Response& res, const Reply& reply) {
-    res.status = reply.status;
-    if (reply.status == 401)
-        res.set_header("WWW-Authenticate", "Token");
-    res.set_content(reply.body, reply.contentType.c_str());
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Request paths as logged: the secret part of a sign-in address is left out. A view, so that
-// no string is built per request.
-std::string_view LoggedPath(const std::string& path) {
-    return path.rfind(kSignInPrefix, 0) == 0 ? std::string_view(kSignInLogged)
-                                             : std::string_view(path);
+// Request paths as logged: the secret part of a sign-in address is left out.
+std::string_view LoggedPath(std::string_view path) {
+    return path.rfind(kSignInPrefix, 0) == 0 ? std::string_view(kSignInLogged) : path;
 }
 
-const char* ErrorReason(int status) {
-    switch (status) {
-        case 404:
-            return "not found";
-        case 413:
-            return "request body too large";
-        case 400:
-            return "bad request";
-        default:
-            return "request failed";
+std::string ClientAddress(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    char text[INET6_ADDRSTRLEN] = "";
+    if (!info || !info->client_addr)
+        return text;
+    const sockaddr* address = info->client_addr;
+    if (address->sa_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+                  sizeof(text));
+    } else {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text,
+                  sizeof(text));
     }
+    return text;
+}
+
+std::string Header(MHD_Connection* connection, const char* name) {
+    const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+    return value ? value : "";
+}
+
+// One request as the routes see it.
+struct Call {
+    std::smatch matches;
+    std::string authorization;
+    std::string body;
+    std::string address;
+};
+
+// What is kept of a request between the calls that deliver its body.
+struct PendingRequest {
+    std::string body;
+    std::optional<Reply> refusal;
+};
+
+void LogFromLibrary(void*, const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    std::string line = text;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    platform::Log::Warning("PointsServer::Library() - {}", line);
+}
+
+// Connections need descriptors: raises the soft limit as far as needed and allowed, and returns
+// how many connections fit.
+int FitConnections(int wanted) {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    rlim_t needed = static_cast<rlim_t>(wanted) + kSpareFiles;
+    if (files.rlim_cur < needed) {
+        files.rlim_cur = std::min(needed, files.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur >= needed)
+        return wanted;
+    int fits = files.rlim_cur > kSpareFiles ? static_cast<int>(files.rlim_cur - kSpareFiles) : 1;
+    platform::Log::Warning(
+        "PointsServer::Start() - {} open files allowed: max_connections lowered from {} to {}",
+        files.rlim_cur, wanted, fits);
+    return fits;
 }
 
 }  // namespace
 
 struct PointsServer::Impl {
+    using Handler = std::function<Reply(const Call&)>;
+    struct Route {
+        std::string method;
+        std::regex path;
+        Handler handler;
+    };
+
     PointsService& service;
-    httplib::SSLServer server;
-    std::thread thread;
-    int port = 0;
+    std::string certPath;
+    std::string keyPath;
+    std::string certPem;
+    std::string keyPem;
+    ListenSocket listener;
+    MHD_Daemon* daemon = nullptr;
+    std::vector<Route> routes;
+    std::optional<HeadDeadline> deadline;
+    RateLimiter idLimiter;
+    RateLimiter ottLimiter;
 
-    Impl(PointsService& s, const std::string& cert, const std::string& key)
-        : service(s), server(cert.c_str(), key.c_str()) {}
+    Impl(PointsService& s, std::string cert, std::string key)
+        : service(s),
+          certPath(std::move(cert)),
+          keyPath(std::move(key)),
+          idLimiter(s.Config().getIdLimit),
+          ottLimiter(s.Config().getOttLimit) {}
 
-    const std::string& Slug() const { return service.Config().gameSlug; }
+    const PointsConfig& Config() const { return service.Config(); }
 
-    // Runs an API handler after checking the game slug of the path.
-    template <typename Handler>
-    httplib::Server::Handler Api(Handler handler) {
-        return [this, handler](const httplib::Request& req, httplib::Response& res) {
-            if (req.matches[1] != Slug()) {
-                Answer(res, Reply::Error(404, "unknown game"));
-                return;
-            }
-            Answer(res, handler(req));
-        };
+    // An API route: checks the game slug of the path, then the caller's rate when limited.
+    void Api(const std::string& method, const std::string& name, Handler handler,
+             RateLimiter* limiter = nullptr) {
+        Add(method, "/client-api/([^/]+)/" + name + "/",
+            [this, handler, limiter](const Call& call) {
+                if (call.matches[1] != Config().gameSlug)
+                    return Reply::Error(404, "unknown game");
+                if (limiter && !limiter->Allow(call.address))
+                    return Reply::Error(429, "too many requests, try again later");
+                return handler(call);
+            });
+    }
+
+    void Add(const std::string& method, const std::string& path, Handler handler) {
+        routes.push_back({method, std::regex(path), std::move(handler)});
+    }
+
+    void Page(const std::string& path, std::string html) {
+        Add("GET", path, [html = std::move(html)](const Call&) { return Reply::Html(200, html); });
     }
 
     void Routes() {
-        const std::string api = "/client-api/([^/]+)/";
-        server.Post(api + "getId/",
-                    Api([this](const httplib::Request&) { return service.IssueKey(); }));
-        server.Get(api + "getAccountInfo/", Api([this](const httplib::Request& req) {
-                       return service.AccountInfo(req.get_header_value("Authorization"));
-                   }));
-        server.Post(api + "getOtt/", Api([this](const httplib::Request& req) {
-                        return service.SignInAddress(req.get_header_value("Authorization"));
-                    }));
-        server.Get(api + "getAchievements/", Api([this](const httplib::Request& req) {
-                       return service.History(req.get_header_value("Authorization"));
-                   }));
-        server.Post(api + "addAchievement/", Api([this](const httplib::Request& req) {
-                        return service.Add(req.get_header_value("Authorization"), req.body);
-                    }));
-        server.Post(api + "sendAchievements/", Api([this](const httplib::Request& req) {
-                        return service.Send(req.get_header_value("Authorization"));
-                    }));
-        server.Get(kSignInRoute,
-                   [this](const httplib::Request& req, httplib::Response& res) {
-                       Answer(res, service.OpenSignIn(req.matches[1].str()));
-                   });
+        Api(
+            "POST", "getId", [this](const Call&) { return service.IssueKey(); }, &idLimiter);
+        Api("GET", "getAccountInfo",
+            [this](const Call& call) { return service.AccountInfo(call.authorization); });
+        Api(
+            "POST", "getOtt",
+            [this](const Call& call) { return service.SignInAddress(call.authorization); },
+            &ottLimiter);
+        Api("GET", "getAchievements",
+            [this](const Call& call) { return service.History(call.authorization); });
+        Api("POST", "addAchievement",
+            [this](const Call& call) { return service.Add(call.authorization, call.body); });
+        Api("POST", "sendAchievements",
+            [this](const Call& call) { return service.Send(call.authorization); });
+        Add("GET", "/market/signin/([0-9a-f]+)",
+            [this](const Call& call) { return service.OpenSignIn(call.matches[1].str()); });
         Page("/games/achievements", SitePages::Market());
         Page("/terms/android.html", SitePages::Terms("Android"));
         Page("/terms/ios.html", SitePages::Terms("iOS"));
@@ -99,40 +187,142 @@ struct PointsServer::Impl {
         Page("/privacy_policy/ios.html", SitePages::Privacy("iOS"));
     }
 
-    void Page(const std::string& path, std::string html) {
-        server.Get(path, [html = std::move(html)](const httplib::Request&, httplib::Response& res) {
-            Answer(res, Reply::Html(200, html));
-        });
+    Reply Dispatch(MHD_Connection* connection, const std::string& method, const std::string& path,
+                   std::string body) {
+        for (const Route& route : routes) {
+            Call call;
+            if (route.method != method || !std::regex_match(path, call.matches, route.path))
+                continue;
+            call.authorization = Header(connection, "Authorization");
+            call.body = std::move(body);
+            call.address = ClientAddress(connection);
+            try {
+                return route.handler(call);
+            } catch (const StorageUnavailable& outage) {
+                // An unreachable database is a passing outage: the client may try again.
+                platform::Log::Warning("PointsServer::Dispatch() - {}", outage.what());
+                return Reply::Error(503, "storage unavailable");
+            } catch (const std::exception&) {
+                return Reply::Error(500, "internal error");
+            }
+        }
+        return Reply::Error(404, "not found");
     }
 
-    void Settings() {
-        const PointsConfig& config = service.Config();
-        int threads = config.threads;
-        server.new_task_queue = [threads] {
-            return new httplib::ThreadPool(static_cast<size_t>(threads));
+    // Checks what the head alone decides: the number of headers and a declared body length.
+    std::optional<Reply> CheckHead(MHD_Connection* connection) const {
+        if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) >
+            kMaxHeaderCount) {
+            return Reply::Error(431, "too many header fields");
+        }
+        std::string length = Header(connection, "Content-Length");
+        std::uint64_t declared = 0;
+        auto read = std::from_chars(length.data(), length.data() + length.size(), declared);
+        if (!length.empty() && (read.ec != std::errc() || declared > Config().maxBodyBytes))
+            return Reply::Error(413, "request body too large");
+        return std::nullopt;
+    }
+
+    // Collects a body piece, refusing the request once the body passes the limit. The rest of
+    // an oversized body is read and dropped, so memory stays bounded also for chunked bodies.
+    void TakeBody(PendingRequest& request, const char* data, std::size_t size) const {
+        if (request.refusal)
+            return;
+        if (request.body.size() + size > Config().maxBodyBytes) {
+            request.refusal = Reply::Error(413, "request body too large");
+            std::string().swap(request.body);
+            return;
+        }
+        request.body.append(data, size);
+    }
+
+    static MHD_Result Send(MHD_Connection* connection, const Reply& reply) {
+        MHD_Response* response = MHD_create_response_from_buffer(
+            reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+        if (!response)
+            return MHD_NO;
+        MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
+        if (reply.status == 401)
+            MHD_add_response_header(response, "WWW-Authenticate", "Token");
+        if (reply.status == 429)
+            MHD_add_response_header(response, "Retry-After", kRetryAfterSeconds);
+        if (reply.status == 503)
+            MHD_add_response_header(response, "Retry-After", kStorageRetryAfterSeconds);
+        MHD_Result queued =
+            MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    MHD_Result OnRequest(MHD_Connection* connection, const char* path, const char* method,
+                         const char* upload, std::size_t* uploadSize, void** context) {
+        auto* request = static_cast<PendingRequest*>(*context);
+        if (!request) {
+            deadline->HeadReceived(connection);
+            request = new PendingRequest;
+            *context = request;
+            request->refusal = CheckHead(connection);
+            return MHD_YES;
+        }
+        if (*uploadSize != 0) {
+            TakeBody(*request, upload, *uploadSize);
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        Reply reply = request->refusal
+                          ? *request->refusal
+                          : Dispatch(connection, method, path, std::move(request->body));
+        platform::Log::Info("PointsServer::Log() - {} {} {}", method, LoggedPath(path),
+                            reply.status);
+        return Send(connection, reply);
+    }
+
+    void OnCompleted(MHD_Connection* connection, void** context) {
+        delete static_cast<PendingRequest*>(*context);
+        *context = nullptr;
+        deadline->Restart(connection);
+    }
+
+    void OnConnection(MHD_Connection* connection, MHD_ConnectionNotificationCode code) {
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+            deadline->Forget(connection);
+            return;
+        }
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info)
+            deadline->Watch(connection, info->connect_fd);
+    }
+
+    std::string StartDaemon() {
+        const PointsConfig& config = Config();
+        unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TLS | MHD_USE_ITC |
+                         MHD_USE_ERROR_LOG | (listener.IsIpv6() ? MHD_USE_IPv6 : 0);
+        auto onRequest = [](void* self, MHD_Connection* c, const char* path, const char* method,
+                            const char*, const char* upload, std::size_t* size, void** context) {
+            return static_cast<Impl*>(self)->OnRequest(c, path, method, upload, size, context);
         };
-        server.set_payload_max_length(config.maxBodyBytes);
-        // Headers and body leave in separate writes; without this, Nagle's algorithm and the
-        // peer's delayed acknowledgement hold every answer back by tens of milliseconds.
-        server.set_tcp_nodelay(true);
-        server.set_keep_alive_max_count(kKeepAliveRequests);
-        server.set_keep_alive_timeout(kKeepAliveSeconds);
-        server.set_read_timeout(10, 0);
-        server.set_write_timeout(10, 0);
-        // Every failure that reaches the client without a body gets a JSON error.
-        server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty())
-                return;
-            Answer(res, Reply::Error(res.status, ErrorReason(res.status)));
-        });
-        server.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-                Answer(res, Reply::Error(500, "internal error"));
-            });
-        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            platform::Log::Info("PointsServer::Log() - {} {} {}", req.method, LoggedPath(req.path),
-                                res.status);
-        });
+        auto onCompleted = [](void* self, MHD_Connection* c, void** context,
+                              MHD_RequestTerminationCode) {
+            static_cast<Impl*>(self)->OnCompleted(c, context);
+        };
+        auto onConnection = [](void* self, MHD_Connection* c, void**,
+                               MHD_ConnectionNotificationCode code) {
+            static_cast<Impl*>(self)->OnConnection(c, code);
+        };
+        daemon = MHD_start_daemon(
+            flags, 0, nullptr, nullptr, +onRequest, this, MHD_OPTION_EXTERNAL_LOGGER,
+            &LogFromLibrary, nullptr, MHD_OPTION_LISTEN_SOCKET, listener.Fd(),
+            MHD_OPTION_HTTPS_MEM_CERT, certPem.c_str(), MHD_OPTION_HTTPS_MEM_KEY, keyPem.c_str(),
+            MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(config.threads),
+            MHD_OPTION_CONNECTION_LIMIT,
+            static_cast<unsigned>(FitConnections(config.maxConnections)),
+            MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+            static_cast<unsigned>(config.maxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
+            kIdleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryBytes,
+            MHD_OPTION_NOTIFY_COMPLETED, +onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
+            +onConnection, this, MHD_OPTION_END);
+        return daemon ? "" : "cannot start serving (see the log above)";
     }
 };
 
@@ -145,38 +335,34 @@ PointsServer::~PointsServer() {
 }
 
 std::string PointsServer::Start(const std::string& host, int port) {
-    if (!impl_->server.is_valid())
+    impl_->certPem = ReadFile(impl_->certPath);
+    impl_->keyPem = ReadFile(impl_->keyPath);
+    if (impl_->certPem.empty() || impl_->keyPem.empty())
         return "cannot load the TLS certificate or key";
-    impl_->Settings();
+    if (auto error = impl_->listener.Open(host, port); !error.empty())
+        return error;
     impl_->Routes();
-    if (port == 0) {
-        impl_->port = impl_->server.bind_to_any_port(host);
-        if (impl_->port <= 0)
-            return "cannot bind " + host;
-    } else {
-        if (!impl_->server.bind_to_port(host, port)) {
-            return "cannot bind " + host + ":" + std::to_string(port);
-        }
-        impl_->port = port;
-    }
-    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-    // Stop must not run before the server loop has started, or it would miss it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!impl_->server.is_running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->deadline.emplace(impl_->Config().requestHeadSeconds);
+    if (auto error = impl_->StartDaemon(); !error.empty()) {
+        impl_->listener.Close();
+        return error;
     }
     return "";
 }
 
 int PointsServer::Port() const {
-    return impl_->port;
+    return impl_->listener.Port();
 }
 
 void PointsServer::Stop() {
-    if (!impl_->thread.joinable())
+    if (!impl_->daemon)
         return;
-    impl_->server.stop();
-    impl_->thread.join();
+    // Quiescing first hands the listening socket back, so it is closed here, once.
+    MHD_quiesce_daemon(impl_->daemon);
+    MHD_stop_daemon(impl_->daemon);
+    impl_->daemon = nullptr;
+    impl_->listener.Close();
+    impl_->deadline.reset();
 }
 
 }  // namespace pointsd

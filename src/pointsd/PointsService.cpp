@@ -7,6 +7,7 @@
 
 #include "pointsd/SecureRandom.h"
 #include "pointsd/SitePages.h"
+#include "service/AchievementDay.h"
 
 namespace pointsd {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 constexpr std::size_t kKeyBytes = 32;
 constexpr std::size_t kSignInTokenBytes = 32;
 constexpr std::string_view kTokenScheme = "Token ";
-constexpr std::int64_t kDaySeconds = 24 * 3600;
 
 bool IsHexKey(std::string_view key) {
     if (key.size() != kKeyBytes * 2)
@@ -45,10 +45,7 @@ std::string PointsService::IsoTimestamp(std::int64_t seconds) {
 }
 
 std::int64_t PointsService::DayStart(std::int64_t now) const {
-    std::int64_t offset = config_.dayStartHours * 3600 + config_.dayStartMinutes * 60;
-    std::int64_t midnight = now - ((now % kDaySeconds) + kDaySeconds) % kDaySeconds;
-    std::int64_t start = midnight + offset;
-    return start > now ? start - kDaySeconds : start;
+    return AchievementDay::StartOf(now, config_.dayStartHours, config_.dayStartMinutes);
 }
 
 Reply PointsService::Unauthorized() {

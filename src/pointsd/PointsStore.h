@@ -1,71 +1,56 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/prefs/SqlDatabase.h"
 #include "pointsd/PointsConfig.h"
-#include "pointsd/PointsReader.h"
 
 namespace pointsd {
 
-// The server's SQLite storage: clients (by the digest of their API key), their achievement
-// history and the one-time sign-in tokens (by digest). Safe to call from several threads: the
-// writes share one connection and each check-then-write runs in one transaction; the reads run
-// on a pool of reader connections, so they never queue behind the writer.
+// Thrown by a store whose database cannot be reached. The server answers 503 and the next
+// request tries the database again, so an outage ends without a restart.
+class StorageUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server's storage: clients (by the digest of their API key), their achievement history
+// and the one-time sign-in tokens (by digest). Every rule that spans requests (the limits, the
+// single use of a token) is enforced by the database in one transaction, so several server
+// processes may share one database. Safe to call from several threads.
 class PointsStore {
 public:
-    using Client = PointsReader::Client;
-    using Entry = PointsReader::Entry;
+    struct Client {
+        std::int64_t id = 0;
+        bool linked = false;
+    };
+    struct Entry {
+        std::int32_t achievementId = 0;
+        std::int64_t earnedAt = 0;  // seconds since 1970-01-01 UTC
+        bool isSent = false;
+    };
     enum class AddResult { Added, DailyLimit, TotalLimit, Failed };
     enum class SignInResult { Linked, Unknown, Used, Expired, Failed };
 
-    // Opens or creates the database file (it must be a file, which the readers open too).
-    // Returns "" or the reason it failed.
-    std::string Open(const std::string& path);
+    virtual ~PointsStore() = default;
 
-    std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now);
-    std::optional<Client> FindClient(const std::string& keyHash);
-    AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
-                             std::int64_t dayStart, std::int64_t now);
-    std::optional<std::vector<Entry>> Achievements(std::int64_t clientId);
-    bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId, std::int64_t expiresAt);
-    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now);
+    virtual std::optional<std::int64_t> CreateClient(const std::string& keyHash,
+                                                     std::int64_t now) = 0;
+    virtual std::optional<Client> FindClient(const std::string& keyHash) = 0;
+    // Adds one entry unless the rule's daily limit (entries since `dayStart`) or total limit is
+    // reached.
+    virtual AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
+                                     std::int64_t dayStart, std::int64_t now) = 0;
+    virtual std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) = 0;
+    virtual bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
+                              std::int64_t expiresAt) = 0;
+    // Uses the token once: links its client when it is known, unused and not expired.
+    virtual SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now) = 0;
     // Marks the client's unsent entries as sent; the number marked.
-    std::optional<std::int64_t> MarkSent(std::int64_t clientId);
-
-private:
-    class ReaderLease;
-    std::unique_ptr<PointsReader> TakeReader();
-    void ReturnReader(std::unique_ptr<PointsReader> reader);
-    std::string CreateSchema();
-    std::string PrepareStatements();
-    bool Begin();
-    bool Commit();
-    void Rollback();
-    std::int64_t CountSince(std::int64_t clientId, std::int32_t achievementId, std::int64_t since);
-    SignInResult Consume(const std::string& tokenHash, std::int64_t now);
-
-    std::string path_;
-    std::mutex readersMutex_;
-    std::vector<std::unique_ptr<PointsReader>> readers_;
-    std::mutex mutex_;
-    platform::SqlDatabase db_;
-    platform::SqlStatement insertClient_;
-    platform::SqlStatement countSince_;
-    platform::SqlStatement insertEntry_;
-    platform::SqlStatement insertSignIn_;
-    platform::SqlStatement findSignIn_;
-    platform::SqlStatement useSignIn_;
-    platform::SqlStatement linkClient_;
-    platform::SqlStatement markSent_;
-    platform::SqlStatement begin_;
-    platform::SqlStatement commit_;
-    platform::SqlStatement rollback_;
+    virtual std::optional<std::int64_t> MarkSent(std::int64_t clientId) = 0;
 };
 
 }  // namespace pointsd

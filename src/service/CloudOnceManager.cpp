@@ -1,10 +1,11 @@
 #include "service/CloudOnceManager.h"
 
 #include "platform/cloud/CloudSave.h"
+#include "platform/core/CredentialMask.h"
 #include "platform/core/Log.h"
-#include "service/CredentialMask.h"
 #include "service/PelorinSettings.h"
 
+using platform::CredentialMask;
 using platform::Log;
 
 void CloudOnceManager::VisitFields(platform::FieldVisitor& v) {

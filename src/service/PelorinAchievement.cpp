@@ -1,6 +1,7 @@
 #include "service/PelorinAchievement.h"
 
 #include "platform/core/Log.h"
+#include "service/AchievementDay.h"
 #include "service/DateTimeText.h"
 #include "service/PelorinNetClient.h"
 #include "service/PelorinSettings.h"
@@ -66,10 +67,9 @@ std::string PelorinAchievement::IsAchievable(int achievementID) const {
 
 ServiceClock::TimePoint PelorinAchievement::StartOfDay() const {
     using namespace std::chrono;
-    CivilDate today = ServiceClock::UtcDate(ServiceClock::UtcNow());
-    year_month_day date{year(today.year), month(static_cast<unsigned>(today.month)),
-                        day(static_cast<unsigned>(today.day))};
-    return sys_days(date) + hours(timeOffsetFromUTC.hours) + minutes(timeOffsetFromUTC.minutes);
+    std::int64_t now = floor<seconds>(ServiceClock::UtcNow()).time_since_epoch().count();
+    return ServiceClock::TimePoint(
+        seconds(AchievementDay::StartOf(now, timeOffsetFromUTC.hours, timeOffsetFromUTC.minutes)));
 }
 
 int PelorinAchievement::GetTodayCompleteCount(

@@ -49,7 +49,7 @@ public:
     std::string IsAchievable(int achievementID) const;
     int GetTodayCompleteCount(int achievementID, CountType countType,
                               const std::vector<AchievementResult>& achievementResults) const;
-    // Today's UTC date at timeOffsetFromUTC (possibly still ahead of now).
+    // Start of the current achievement day (the last timeOffsetFromUTC at or before now).
     ServiceClock::TimePoint StartOfDay() const;
     const std::optional<GetAchievementsAck>& History() const { return _achievementsAck; }
 

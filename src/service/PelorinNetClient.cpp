@@ -1,12 +1,15 @@
 #include "service/PelorinNetClient.h"
 
+#include <algorithm>
+
+#include "platform/core/CredentialMask.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/JsonRecord.h"
 #include "service/AddAchievementData.h"
-#include "service/CredentialMask.h"
 #include "service/GetIDAck.h"
 
+using platform::CredentialMask;
 using platform::HttpClient;
 using platform::HttpRequest;
 using platform::HttpResponse;
@@ -26,12 +29,17 @@ void PelorinNetClient::VisitFields(platform::FieldVisitor& visit) {
 }
 
 void PelorinNetClient::SetClientAPIKey(const std::string& key) {
+    CredentialMask::Remember(key);
     _clientAPIKey = key;
     _authenticationToken = "Token " + key;
 }
 
 void PelorinNetClient::SetCaBundle(const std::string& path) {
     Http().SetCaBundle(path);
+}
+
+void PelorinNetClient::SetMaxAnswerBytes(int bytes) {
+    Http().SetMaxResponseBytes(static_cast<std::size_t>(std::max(bytes, 1)));
 }
 
 HttpClient& PelorinNetClient::Http() {
@@ -106,9 +114,18 @@ void PelorinNetClient::GetOneTimeToken(ReceiveRecord<GetOnTimeTokenAck> cbReceiv
     platform::Ref<PelorinNetClient> self(this);
     HttpPost(Address("getOtt"), HTTP_HEADER_KEY, _authenticationToken, "",
              [self, cbReceive](const std::string& error, const std::string& text) {
-                 if (self)
-                     self->ReadRecord<GetOnTimeTokenAck>("GetOneTimeToken", error, text, cbReceive,
-                                                         nullptr);
+                 if (!self)
+                     return;
+                 // The sign-in address is a credential: masked in every later log line.
+                 auto remembered = [cbReceive](const std::string& failure,
+                                               const std::optional<GetOnTimeTokenAck>& ack) {
+                     if (ack)
+                         CredentialMask::Remember(ack->url);
+                     if (cbReceive)
+                         cbReceive(failure, ack);
+                 };
+                 self->ReadRecord<GetOnTimeTokenAck>("GetOneTimeToken", error, text, remembered,
+                                                     nullptr);
              });
 }
 
@@ -186,7 +203,7 @@ void PelorinNetClient::Finish(const char* method, const std::string& error, cons
         return;
     }
     Log::Info("PelorinNetClient::{}() - {}", method,
-              CredentialMask::MaskResponse(body, {_clientAPIKey}));
+              Log::Excerpt(CredentialMask::MaskResponse(body, {_clientAPIKey})));
     if (cbReceive)
         cbReceive("", body);
 }

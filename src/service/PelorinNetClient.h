@@ -39,6 +39,8 @@ public:
     // The transport; the engine-polled shared client unless a test gives its own.
     void UseHttpClient(platform::HttpClient& client) { http_ = &client; }
     void SetCaBundle(const std::string& path);
+    // A longer answer fails as a network error; values under 1 are taken as 1.
+    void SetMaxAnswerBytes(int bytes);
 
     void GetUserID(ReceiveText cbReceive);
     void GetAccountInfo(ReceiveRecord<GetAccountInfoAck> cbReceive);

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "platform/core/CredentialMask.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "service/CloudOnceManager.h"
-#include "service/CredentialMask.h"
 #include "service/PelorinAchievement.h"
 #include "service/PelorinNetClient.h"
 #include "service/PelorinSettings.h"
@@ -17,6 +17,7 @@
 #include "service/WebView.h"
 #include "service/ZubekaPointManager.h"
 
+using platform::CredentialMask;
 using platform::Log;
 using Type = PelorinScene::ProgressTextType;
 
@@ -83,6 +84,9 @@ void PelorinScene::Awake() {
 
 void PelorinScene::Start() {
     ListenToPrivacyPanel();
+    // The play-offline button speaks the system language, as every other boot text does.
+    if (uiCanvas)
+        uiCanvas->ShowPlayOfflineButton(GetProgressText(ProgressTextType::PlayOffline));
     SetState(State::BI);
 }
 

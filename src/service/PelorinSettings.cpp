@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "platform/core/CredentialMask.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
-#include "service/CredentialMask.h"
 #include "service/PelorinNetClient.h"
 #include "service/ServiceConfig.h"
 
+using platform::CredentialMask;
 using platform::Log;
 
 namespace {
@@ -51,6 +52,7 @@ void PelorinSettings::SkipPelorinMarket(bool skip) {
 }
 
 void PelorinSettings::SetUserID(const std::string& id) {
+    CredentialMask::Remember(id);
     Log::Info("PelorinSettings::SetUserID() - SetUserID: {}", CredentialMask::Mask(id));
     _userID = id;
 }
@@ -68,6 +70,7 @@ void PelorinSettings::ApplyConfig(const ServiceConfig& config) {
     Override(config.marketAchievementUrl, marketAchievementUrl);
     Override(config.startGameSceneName, startGameSceneName);
     Override(config.caBundle, caBundle);
+    Override(config.maxAnswerBytes, maxAnswerBytes);
 }
 
 void PelorinSettings::VisitFields(platform::FieldVisitor& visit) {
@@ -85,6 +88,7 @@ void PelorinSettings::VisitFields(platform::FieldVisitor& visit) {
     visit.Field("marketAchievementUrl", marketAchievementUrl);
     visit.Field("startGameSceneName", startGameSceneName);
     visit.Field("caBundle", caBundle);
+    visit.Field("maxAnswerBytes", maxAnswerBytes);
 }
 
 void PelorinSettings::Awake() {
@@ -98,6 +102,7 @@ void PelorinSettings::Start() {
         client->baseUrl = baseUrl;
         client->gameSlug = gameSlug;
         client->SetCaBundle(caBundle);
+        client->SetMaxAnswerBytes(maxAnswerBytes);
     }
 }
 

@@ -27,6 +27,8 @@ public:
     std::string startGameSceneName;
     // CA file trusted by the service client in addition to the system store ("" = none).
     std::string caBundle;
+    // The largest answer the service client accepts; a larger one fails as a network error.
+    int maxAnswerBytes = 1024 * 1024;
 
     // The settings of the loaded scenes, remembered after the first lookup; null (and the
     // warning "Nothing") when there are none.

@@ -24,13 +24,6 @@ CivilDate ServiceClock::LocalToday() {
     return LocalDate(UtcNow());
 }
 
-CivilDate ServiceClock::UtcDate(TimePoint when) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    return FromTm(tm);
-}
-
 CivilDate ServiceClock::LocalDate(TimePoint when) {
     std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm tm{};

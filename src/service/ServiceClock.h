@@ -19,7 +19,6 @@ public:
     static TimePoint UtcNow();
     // The device-local date of UtcNow().
     static CivilDate LocalToday();
-    static CivilDate UtcDate(TimePoint when);
     static CivilDate LocalDate(TimePoint when);
     // An empty source restores the system clock.
     static void SetSource(Source source);

@@ -50,6 +50,9 @@ std::string ServiceConfig::Load(const std::string& path, ServiceConfig& out) {
         Take(in, "marketAchievementUrl", config.marketAchievementUrl);
         Take(in, "startGameSceneName", config.startGameSceneName);
         Take(in, "caBundle", config.caBundle);
+        Take(in, "maxAnswerBytes", config.maxAnswerBytes);
+        if (config.maxAnswerBytes && *config.maxAnswerBytes < 1)
+            return path + ": \"maxAnswerBytes\" must be 1 or more";
         if (config.caBundle && !config.caBundle->empty()) {
             std::filesystem::path bundle(*config.caBundle);
             if (bundle.is_relative()) {

@@ -5,7 +5,8 @@
 
 // The service settings file (assets/config/service.json, or the file given with
 // --service-config). Keys are the settings' field names; a key that is absent keeps the value
-// of the scene. "caBundle" names a CA file to trust, relative to the settings file's folder.
+// of the scene. "caBundle" names a CA file to trust, relative to the settings file's folder;
+// "maxAnswerBytes" caps the size of an answer the client accepts.
 struct ServiceConfig {
     std::optional<bool> isTestBed;
     std::optional<std::string> urlAOSTermsOfService;
@@ -19,6 +20,8 @@ struct ServiceConfig {
     std::optional<std::string> marketAchievementUrl;
     std::optional<std::string> startGameSceneName;
     std::optional<std::string> caBundle;
+    // The largest answer the service client accepts, in bytes (1 or more).
+    std::optional<int> maxAnswerBytes;
 
     // Returns "" and fills `out`, or the reason the file cannot be used.
     static std::string Load(const std::string& path, ServiceConfig& out);

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/CredentialMask.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Screen.h"
 #include "platform/webview/WebViewObject.h"
-#include "service/CredentialMask.h"
+
+using platform::CredentialMask;
 
 namespace {
 

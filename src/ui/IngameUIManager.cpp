@@ -295,6 +295,7 @@ void IngameUIManager::SetGameOverUI() {
     SetParentActive(ScoreText, false);
     SetParentActive(InHighScoreText, false);
     SetActive(GameOverPanel, true);
+    gameOverShownAt = platform::Time::timeSinceLevelLoad();
 }
 
 void IngameUIManager::SetADContinueReset() {
@@ -365,8 +366,9 @@ void IngameUIManager::SetLanguage() {
     const bool mainGame = platform::ActiveSceneName() == kMainScene;
     const std::pair<const platform::Ref<platform::Text>*, std::string> texts[] = {
         {&ContinueText, japanese ? "続けよう" : "CONTINUE"},
-        {&ModeSwapText, mainGame ? (japanese ? "ミニ\nゲーム" : "MINI\nGAME")
-                                 : (japanese ? "メイン\nゲーム" : "MAIN\nGAME")},
+        // One line: the label names the other mode as one button name.
+        {&ModeSwapText, mainGame ? (japanese ? "ミニゲーム" : "MINI GAME")
+                                 : (japanese ? "メインゲーム" : "MAIN GAME")},
         {&GameoverText, japanese ? "ゲームオーバー" : "GAME OVER"},
         {&StartGuide, japanese ? "タップしてプレイ" : "TAP TO START"},
         {&HighScoreTitle, japanese ? "ベスト" : "BEST"},
@@ -417,7 +419,11 @@ void IngameUIManager::SetVibe() {
     RefreshOptionIcons();
 }
 
+// While a rewarded video is on screen the game under it must stay where it is: the video's
+// result (the continue) applies to the screen it was asked from.
 void IngameUIManager::BackKey() {
+    if (IsShowingRewardedVideo())
+        return;
     if (IsActivePelorinPopupUI()) {
         zubekaPointProcess::Instance()->CloseAllPelorinPopupUI();
         return;
@@ -521,12 +527,40 @@ void IngameUIManager::ShowRewardedVideo(void (IngameUIManager::*handler)(const s
 
 void IngameUIManager::OnFinishedContinueVideo(const std::string& err) {
     platform::Log::Info("ADCtrl::OnFinishedZubekaRewardedVideo() - err: {}", err);
+    // A continue continues the game that is over; an answer arriving after the game left the
+    // game-over screen would relaunch a ball on top of another screen, so it is dropped.
+    if (!InGameOver()) {
+        platform::Log::Warning(
+            "IngameUIManager::OnFinishedContinueVideo() - the game is no longer over; dropped");
+        return;
+    }
     if (!err.empty()) {
         ShowADFailPopup([] { ChangeState(IngameState::STATE::GAME_OVER); });
         return;
     }
     platform::Log::Info("ADCtrl::OnFinishedZubekaRewardedVideo() - Success");
     ChangeState(IngameState::STATE::AD_CONTINUE_PLAY);
+}
+
+bool IngameUIManager::InGameOver() const {
+    IngameManager* manager = Manager();
+    return manager && manager->StateCtrl &&
+           manager->StateCtrl->CurrState() == IngameState::STATE::GAME_OVER;
+}
+
+// Without an advert manager no video can be on screen.
+bool IngameUIManager::IsShowingRewardedVideo() const {
+    using Dovu3::ADG::ADGManager;
+    return ADGManager::HasInstance() && ADGManager::Instance()->IsShowingRewardedVideo();
+}
+
+void IngameUIManager::OnGameOverTap() {
+    if (ContinueBtn && ContinueBtn->activeSelf())
+        return;
+    if (platform::Time::timeSinceLevelLoad() - gameOverShownAt < kGameOverTapGuard)
+        return;
+    if (IngameManager* manager = Manager())
+        manager->BackBtnCheck();
 }
 
 // A scene without the notice logs the failure and runs the close action at once, so the game

@@ -116,6 +116,10 @@ public:
     void StartContinueCounting();
     platform::Sequence Counting();
     void OnContinueVideoClick();
+    // A tap on the game-over screen (the panel is a full-screen button): once no continue is
+    // offered and kGameOverTapGuard seconds have passed, back to the ready screen as the back
+    // key does. Touch-only phones have no other way out of the final game over.
+    void OnGameOverTap();
     void SetSavedOption();
     void OpenOption();
     void SetMute();
@@ -134,8 +138,13 @@ public:
     void SendZubekaPoint();
     void OnFinishSendZubekaPoint(const std::string& err);
 
-    // The back key: closes the points notices, else the options menu, else asks the game manager.
+    // The back key: ignored while a rewarded video is on screen; else closes the points notices,
+    // else the options menu, else asks the game manager.
     void BackKey();
+
+    // Taps on the game-over screen are ignored this long after it appeared, so a tap meant for
+    // a flipper as the last ball drains does not skip the final score.
+    static constexpr float kGameOverTapGuard = 1.0f;
 
 private:
     void SetLanguage();
@@ -154,6 +163,8 @@ private:
     std::function<void(const std::string&)> WhileAlive(
         void (IngameUIManager::*handler)(const std::string&));
     void OnFinishedContinueVideo(const std::string& err);
+    bool InGameOver() const;
+    bool IsShowingRewardedVideo() const;
     void ShowADFailPopup(std::function<void()> onClose);
     bool IsSkipPelorinMarket() const;
     bool IsActivePelorinPopupUI() const;
@@ -166,6 +177,8 @@ private:
     int maxLife = 6;
     bool continueActive = false;
     int highScore = 0;
+    // When the game-over panel was last shown (time since the scene loaded).
+    double gameOverShownAt = 0.0;
     std::vector<platform::Sequence> poolEffects;
     std::vector<platform::Sequence> lifeDowns;
     platform::Sequence boardEffect;

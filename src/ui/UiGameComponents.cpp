@@ -15,6 +15,7 @@ void RegisterButtonMethods() {
     using UI = IngameUIManager;
     UiMethods::Register<UI>("PlayGame", &UI::PlayGame);
     UiMethods::Register<UI>("OnContinueVideoClick", &UI::OnContinueVideoClick);
+    UiMethods::Register<UI>("OnGameOverTap", &UI::OnGameOverTap);
     UiMethods::Register<UI>("OpenOption", &UI::OpenOption);
     UiMethods::Register<UI>("SetMute", &UI::SetMute);
     UiMethods::Register<UI>("SetVibe", &UI::SetVibe);

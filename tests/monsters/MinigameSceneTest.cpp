@@ -122,8 +122,8 @@ TEST_F(MinigameSceneTest, TheModeButtonAndTheLogoSpeakTheSystemLanguage) {
         const char* label;
         const char* logo;
     } cases[] = {
-        {platform::SystemLanguage::English, "MAIN\nGAME", "ui/minigame_en.png"},
-        {platform::SystemLanguage::Japanese, "メイン\nゲーム", "ui/minigame_ja.png"},
+        {platform::SystemLanguage::English, "MAIN GAME", "ui/minigame_en.png"},
+        {platform::SystemLanguage::Japanese, "メインゲーム", "ui/minigame_ja.png"},
     };
     for (const auto& c : cases) {
         platform::Device::SetLanguageOverride(c.language);
@@ -176,7 +176,7 @@ TEST_F(MinigameSceneTest, TheModeButtonsSwitchScenesAndThePersistentObjectsCarry
     EXPECT_EQ(SoundManager::Instance(), sound);
     ASSERT_NE(Manager(), nullptr);
     EXPECT_EQ(Manager()->Minigame.get(), nullptr);
-    EXPECT_EQ(Interface()->ModeSwapText->text, "MINI\nGAME");
+    EXPECT_EQ(Interface()->ModeSwapText->text, "MINI GAME");
     // The main game shows its own best score, never the mini game's.
     TapStart();
     EXPECT_EQ(Interface()->InHighScoreText->text, "4321");

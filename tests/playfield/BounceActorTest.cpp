@@ -109,7 +109,7 @@ TEST_F(BounceActorTest, AnObjectOffTheBallLayerIsNoHitAndLeavesTheActorFree) {
     EXPECT_FALSE(poll->IsBallHit(*ballObject));
 }
 
-TEST_F(BounceActorTest, AdjustZeroVelocityReplacesOnlyExactZeros) {
+TEST_F(BounceActorTest, AdjustZeroVelocityReplacesOnlyZerosAndNearZeros) {
     struct Case {
         Vector3 in;
         bool xReplaced;
@@ -118,6 +118,8 @@ TEST_F(BounceActorTest, AdjustZeroVelocityReplacesOnlyExactZeros) {
     const Case cases[] = {
         {{0.0f, 3.0f, 0.5f}, true, false},
         {{0.0001f, 3.0f, 0.0f}, false, true},
+        // The forward axis of an object turned 180 degrees about y.
+        {{-8.742278e-8f, 0.0f, -1.0f}, true, false},
         {{0.0f, -5.0f, 0.0f}, true, true},
         {{2.0f, -5.0f, -1.0f}, false, false},
     };

@@ -145,3 +145,44 @@ TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     std::printf("bot: %.1f simulated seconds for two games, %d flips\n", engine.clock().time,
                 flips);
 }
+
+namespace {
+
+// A ball left at rest on the back of a standing target, or where one used to stay trapped.
+struct BackSpot {
+    const char* where;
+    Vector3 position;
+    // The ball is back in play once it is below this z.
+    float playZ;
+};
+
+}  // namespace
+
+TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
+    const BackSpot spots[] = {
+        {"coin target back, left end", {-19.8f, 1.0f, 62.2f}, 57.0f},
+        {"coin target back, middle", {-18.5f, 1.0f, 62.2f}, 57.0f},
+        {"coin target back, right end", {-17.2f, 1.0f, 62.2f}, 57.0f},
+        {"coin target, trapped at 68", {-18.5f, 1.0f, 68.0f}, 57.0f},
+        {"drop bank back, left end", {5.2f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank, trapped behind", {5.2f, 1.0f, 92.6f}, 86.0f},
+        {"drop bank back, middle", {9.5f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, right end", {13.1f, 1.0f, 91.2f}, 86.0f},
+    };
+    Seconds(0.7f);
+    TapStart();
+    for (const BackSpot& spot : spots) {
+        SCOPED_TRACE(spot.where);
+        ASSERT_EQ(State(), STATE::PLAY);
+        ASSERT_FALSE(Balls().empty());
+        Ball* ball = Balls().front().get();
+        ball->transform().SetPosition(spot.position);
+        ball->Rig->SetVelocity(Vector3(0.0f));
+        float lowest = spot.position.z;
+        for (int i = 0; i < 60 * 4 && lowest >= spot.playZ; ++i) {
+            engine.Frame(kFrame);
+            lowest = std::min(lowest, ball->transform().position().z);
+        }
+        EXPECT_LT(lowest, spot.playZ);
+    }
+}

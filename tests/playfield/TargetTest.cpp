@@ -91,7 +91,8 @@ TEST_F(TargetTest, AFrontHitScoresKicksDownTheTableAndKnocksTheTargetDown) {
     EXPECT_EQ(LastScoreXZ(), Vector2(2.0f, 70.0f));
     const Vector3 v = ball->Rig->velocity();
     EXPECT_FLOAT_EQ(v.z, -40.0f);
-    EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+    // The holder is turned 180 degrees: its forward x is not exactly 0 but is taken as 0.
+    EXPECT_FLOAT_EQ(std::abs(v.x), 4.0f);
     EXPECT_FLOAT_EQ(v.y, Ball::kLaunchDownSpeed);
     EXPECT_TRUE(target->Down);
     EXPECT_TRUE(target->NowBound());
@@ -131,9 +132,9 @@ TEST_F(TargetTest, ABackHitPushesTheBallAwayAndLeavesTheTargetStanding) {
     Begin();
     HitBack(target);
     const Vector3 v = ball->Rig->velocity();
-    // Straight away along the backward axis (+z), uncapped.
+    // Away along the backward axis (+z), uncapped, with the zero replacement's sideways tenth.
     EXPECT_FLOAT_EQ(v.z, 15.0f);
-    EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(std::abs(v.x), 1.5f);
     EXPECT_FLOAT_EQ(v.y, 0.0f);
     EXPECT_EQ(Score(), 0);
     EXPECT_FALSE(target->Down);
@@ -145,6 +146,22 @@ TEST_F(TargetTest, ABackHitPushesTheBallAwayAndLeavesTheTargetStanding) {
     // A second back hit while wobbling pushes again without a new request.
     HitBack(target);
     EXPECT_EQ(target->Anim->GetInteger("State"), DropTarget::kStateNone);
+}
+
+TEST_F(TargetTest, ABackTurnedAsidePushesTheBallOffToItsSide) {
+    auto* target = MakeTarget<TargetPoint>("Target", 0.0f);
+    target->BoundForce = 30.0f;
+    target->BackBoundForce = 0.5f;
+    // Turned 30 degrees within a target that faces down the table: its backward axis is
+    // (sin 30, 0, cos 30) in the world.
+    target->Back->transform().SetLocalEulerAngles(Vector3(0.0f, 30.0f, 0.0f));
+    Create();
+    Begin();
+    HitBack(target);
+    const Vector3 v = ball->Rig->velocity();
+    EXPECT_NEAR(v.x, 15.0f * 0.5f, 1e-3f);
+    EXPECT_NEAR(v.z, 15.0f * std::sqrt(3.0f) / 2.0f, 1e-3f);
+    EXPECT_FALSE(target->Down);
 }
 
 struct BankCase {

@@ -277,7 +277,7 @@ TEST_F(PointsServerTest, ServesTheMarketTermsAndPrivacyPages) {
 
 TEST(PointsServiceTest, AchievementDayStartsAtTheConfiguredTimeOfDay) {
     testing_support::TempDir dir;
-    pointsd::PointsStore store;
+    pointsd::SqlitePointsStore store;
     EXPECT_NE(store.Open(":memory:"), "") << "readers need a file to share";
     ASSERT_EQ(store.Open(dir.File("points.sqlite")), "");
     struct Case {

@@ -4,15 +4,25 @@
 
 namespace testing_support {
 
-RunningPointsd::RunningPointsd(pointsd::PointsConfig config) {
-    std::string error = store_.Open(DatabaseFile());
+std::unique_ptr<pointsd::PointsStore> RunningPointsd::OpenSqlite(const std::string& path) {
+    auto store = std::make_unique<pointsd::SqlitePointsStore>();
+    std::string error = store->Open(path);
     if (!error.empty())
         throw std::runtime_error(error);
-    service_ = std::make_unique<pointsd::PointsService>(std::move(config), store_,
+    return store;
+}
+
+RunningPointsd::RunningPointsd(pointsd::PointsConfig config)
+    : RunningPointsd(std::move(config), nullptr) {}
+
+RunningPointsd::RunningPointsd(pointsd::PointsConfig config,
+                               std::unique_ptr<pointsd::PointsStore> store)
+    : store_(store ? std::move(store) : OpenSqlite(DatabaseFile())) {
+    service_ = std::make_unique<pointsd::PointsService>(std::move(config), *store_,
                                                         [this] { return now_.load(); });
     server_ = std::make_unique<pointsd::PointsServer>(*service_, certificate_.certPath,
                                                       certificate_.keyPath);
-    error = server_->Start("127.0.0.1", 0);
+    std::string error = server_->Start("127.0.0.1", 0);
     if (!error.empty())
         throw std::runtime_error(error);
     service_->SetPublicUrl(Url(""));

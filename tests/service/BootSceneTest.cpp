@@ -167,9 +167,13 @@ public:
         platform::GameObject* object = engine.FindByPath(path);
         return object && object->activeInHierarchy();
     }
-    std::string ProgressText() {
-        platform::GameObject* label = engine.FindByPath("/BootCanvas/ProgressPanel/ProgressText");
+    std::string TextAt(const std::string& path) {
+        platform::GameObject* label = engine.FindByPath(path);
         return label ? label->GetComponent<platform::Text>()->text : "<no label>";
+    }
+    std::string ProgressText() { return TextAt("/BootCanvas/ProgressPanel/ProgressText"); }
+    std::string PlayOfflineLabel() {
+        return TextAt("/BootCanvas/ProgressPanel/PlayOffline/PlayOfflineText");
     }
     bool Entered(State state) const {
         return std::find(states.begin(), states.end(), state) != states.end();
@@ -251,6 +255,7 @@ protected:
     // The error screen's way out: play offline, through to the game with the market skipped.
     void PlayOfflineToGame() {
         ASSERT_TRUE(run->Shown("/BootCanvas/ProgressPanel/PlayOffline"));
+        EXPECT_EQ(run->PlayOfflineLabel(), "Play offline") << "the English text only";
         run->Press("/BootCanvas/ProgressPanel/PlayOffline");
         run->Press("/BootCanvas/ProgressPanel/PlayOffline");
         EXPECT_EQ(std::count(run->states.begin(), run->states.end(), State::GoNextScene), 1);
@@ -512,6 +517,7 @@ TEST_F(BootSceneTest, EveryProgressTextHasBothLanguagesAndTheSystemLanguagePicks
         EXPECT_EQ(boot.scene->GetProgressText(static_cast<Type>(type)), found->japanese);
     }
     ASSERT_TRUE(boot.RunUntilState(State::BI));
+    EXPECT_EQ(boot.PlayOfflineLabel(), "オフラインでプレイ");
     EXPECT_TRUE(boot.Shown("/BootCanvas/BIPanel/Japanese"));
     EXPECT_FALSE(boot.Shown("/BootCanvas/BIPanel/English"));
 }

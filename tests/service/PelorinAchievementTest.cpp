@@ -122,18 +122,17 @@ protected:
     PelorinAchievementLateDayTest() : PelorinAchievementTest({15, 0}) {}
 };
 
-TEST_F(PelorinAchievementLateDayTest, DayStartingAt1500IsStillAheadAt1000) {
+TEST_F(PelorinAchievementLateDayTest, ADayStartingAt1500UtcBeganYesterdayAt1000) {
     world.SetNow(Utc(2024, 5, 3, 10));
+    EXPECT_EQ(world.achievement->StartOfDay(), Utc(2024, 5, 2, 15));
+    FetchHistory(R"([{"id":1000,"timestamp":"2024-05-02T14:59:59Z"}])");
+    EXPECT_EQ(world.achievement->IsAchievable(1000), "") << "stamped in the day before";
+    FetchHistory(R"([{"id":1000,"timestamp":"2024-05-02T16:00:00Z"}])");
+    EXPECT_EQ(world.achievement->IsAchievable(1000), "complete already")
+        << "yesterday 16:00 UTC lies in the current day";
+    world.SetNow(Utc(2024, 5, 3, 15));
     EXPECT_EQ(world.achievement->StartOfDay(), Utc(2024, 5, 3, 15));
-    FetchHistory(
-        R"([{"id":1000,"timestamp":"2024-05-03T09:59:00Z"},{"id":1000,"timestamp":"2024-05-02T16:00:00Z"}])");
-    EXPECT_EQ(world.achievement->GetTodayCompleteCount(
-                  1000, CountType::Daily, world.achievement->History()->achievementResults),
-              0);
-    EXPECT_EQ(world.achievement->IsAchievable(1000), "");
-    world.SetNow(Utc(2024, 5, 3, 16));
-    FetchHistory(R"([{"id":1000,"timestamp":"2024-05-03T15:00:00Z"}])");
-    EXPECT_EQ(world.achievement->IsAchievable(1000), "complete already");
+    EXPECT_EQ(world.achievement->IsAchievable(1000), "") << "a new day began at 15:00";
 }
 
 TEST_F(PelorinAchievementTest, RefusalsAnswerAtOnceWithoutARequest) {
@@ -282,6 +281,54 @@ TEST(PelorinAchievementServerTest, EarnsOncePerDayAndSendsAfterTheSignIn) {
     EXPECT_EQ(world.points->GetZubekaPoint(), 0);
     EXPECT_EQ(fetch().code, ErrorCode::None);
     EXPECT_TRUE(world.achievement->History()->achievementResults.at(0).is_sent);
+}
+
+// Days that begin at 15:00 UTC (midnight in UTC+9): across the UTC date change the game and the
+// server must still count the same day, or a refused add would be retried for ever.
+TEST(PelorinAchievementServerTest, GameAndServerAgreeOnADayStartingAt1500Utc) {
+    pointsd::PointsConfig config;
+    config.achievements = {{1000, 1, 0}};
+    config.dayStartHours = 15;
+    testing_support::RunningPointsd pointsd(config);
+    ServiceWorld world({pointsd.ApiBase(), pointsd.CaFile(), kTables, {15, 0}, 2000});
+    auto setNow = [&](ServiceClock::TimePoint now) {
+        world.SetNow(now);
+        pointsd.SetNow(std::chrono::system_clock::to_time_t(now));
+    };
+    auto await = [&](auto start) {
+        std::optional<std::string> result;
+        start([&result](const std::string& text) { result = text; });
+        EXPECT_TRUE(world.Await([&] { return result.has_value(); }));
+        return result.value_or("no answer");
+    };
+    auto fetch = [&] {
+        return await([&](auto done) {
+            world.achievement->GetAchievements(
+                [done](ErrorCode, const std::string& text) { done(text); });
+        });
+    };
+    auto serverAdds = [&] {
+        return await([&](auto done) { world.client->AddAchievement(1000, done); }).empty();
+    };
+    std::string key;
+    world.client->GetUserID([&](const std::string&, const std::string& k) { key = k; });
+    ASSERT_TRUE(world.Await([&] { return !key.empty(); }));
+
+    setNow(Utc(2024, 5, 2, 16));
+    EXPECT_EQ(fetch(), "");
+    EXPECT_EQ(world.achievement->IsAchievable(1000), "");
+    EXPECT_TRUE(serverAdds());
+
+    for (auto now : {Utc(2024, 5, 2, 23, 59), Utc(2024, 5, 3, 0), Utc(2024, 5, 3, 14, 59)}) {
+        setNow(now);
+        EXPECT_EQ(fetch(), "");
+        EXPECT_EQ(world.achievement->IsAchievable(1000), "complete already");
+        EXPECT_FALSE(serverAdds()) << "the server holds the same day";
+    }
+    setNow(Utc(2024, 5, 3, 15));
+    EXPECT_EQ(fetch(), "");
+    EXPECT_EQ(world.achievement->IsAchievable(1000), "");
+    EXPECT_TRUE(serverAdds());
 }
 
 }  // namespace

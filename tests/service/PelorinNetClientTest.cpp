@@ -230,6 +230,50 @@ TEST_F(PelorinNetClientWireTest, CredentialsNeverReachTheLog) {
     EXPECT_NE(log.find("https://127.0.0.1:"), std::string::npos) << "addresses are logged";
 }
 
+// The length of the longest piece of `secret` found anywhere in `text`.
+std::size_t LongestPieceIn(const std::string& secret, const std::string& text) {
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < secret.size(); ++start) {
+        while (start + longest < secret.size() &&
+               text.find(secret.substr(start, longest + 1)) != std::string::npos) {
+            ++longest;
+        }
+    }
+    return longest;
+}
+
+TEST_F(PelorinNetClientWireTest, TruncatedAndOversizedAnswersFailWithoutLeakingTheKey) {
+    const std::string key(kKey + std::string(kKey));  // 64 hex digits, as the server issues
+    struct Case {
+        const char* name;
+        TestHttpsServer::Canned reply;
+        const char* errorStart;
+    };
+    for (const Case& c : {
+             Case{"truncated", {200, R"({"client_api_key":")" + key}, "invalid answer of getId"},
+             Case{"cut in the key",
+                  {200, R"({"client_api_key":")" + key.substr(0, 40)},
+                  "invalid answer of getId"},
+             Case{"oversized", {200, "", {}, 2 * 1024 * 1024}, "the answer is larger than"},
+         }) {
+        server.Answer("POST", std::string(kApi) + "getId/", c.reply);
+        std::optional<std::string> received;
+        ::testing::internal::CaptureStderr();
+        world.client->GetUserID([&](const std::string& e, const std::string& k) {
+            error = e;
+            received = k;
+        });
+        const bool answered = world.Await([&] { return received.has_value(); });
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(answered) << c.name;
+        EXPECT_EQ(error->rfind(c.errorStart, 0), 0u) << c.name << ": " << *error;
+        EXPECT_EQ(*received, "") << c.name;
+        EXPECT_LE(LongestPieceIn(key, log), 4u) << c.name << ":\n" << log;
+        EXPECT_LE(LongestPieceIn(key, *error), 4u) << c.name << ": " << *error;
+        EXPECT_LT(log.size(), 4096u) << c.name << ": no answer is logged whole";
+    }
+}
+
 // The client against the reference server.
 TEST(PelorinNetClientServerTest, IssuedKeyAuthenticatesTheAccountRequests) {
     testing_support::RunningPointsd pointsd;

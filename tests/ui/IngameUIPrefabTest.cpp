@@ -98,7 +98,7 @@ TEST_F(IngameUIPrefabTest, MainGameInterfaceIsComplete) {
                 ui->MyScore && ui->InHighScoreText && ui->CountingText && ui->StartGuide &&
                 ui->ReadyObj && ui->ReadyBottomObj && ui->TitleImage && ui->OPSoundBtn &&
                 ui->OPVibeBtn && ui->OPIcon && ui->OPBackBtn && ui->BoardScoreObj);
-    EXPECT_EQ(ui->ModeSwapText->text, "MINI\nGAME");
+    EXPECT_EQ(ui->ModeSwapText->text, "MINI GAME");
     EXPECT_EQ(ui->GameoverText->text, "GAME OVER");
 
     engine->Frame(1.0f / 60.0f);
@@ -133,7 +133,7 @@ TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
     EXPECT_EQ(engine->ActiveSceneName(), "Minigame");
     ui = IngameManager::Instance()->UIManager.get();
     ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(ui->ModeSwapText->text, "MAIN\nGAME");
+    EXPECT_EQ(ui->ModeSwapText->text, "MAIN GAME");
     ui->GotoMainGame();
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(engine->ActiveSceneName(), "Ingame");

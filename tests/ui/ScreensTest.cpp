@@ -254,10 +254,10 @@ protected:
         }
         EXPECT_EQ(ui->TitleImage->sprite, e.title);
     }
-    const Expected english{"CONTINUE", "GAME OVER",  140,       "TAP TO START",
-                           "BEST",     "MINI\nGAME", "EngFont", "ui/title_en.png"};
+    const Expected english{"CONTINUE", "GAME OVER", 140,       "TAP TO START",
+                           "BEST",     "MINI GAME", "EngFont", "ui/title_en.png"};
     const Expected japanese{"続けよう", "ゲームオーバー", 100,      "タップしてプレイ",
-                            "ベスト",   "ミニ\nゲーム",   "JpFont", "ui/title_ja.png"};
+                            "ベスト",   "ミニゲーム",     "JpFont", "ui/title_ja.png"};
 };
 
 TEST_F(LanguageTest, EnglishSystem) {
@@ -279,7 +279,7 @@ protected:
 
 TEST_F(MiniGameLanguageTest, ModeButtonNamesTheMainGame) {
     Wake();
-    EXPECT_EQ(ui->ModeSwapText->text, "MAIN\nGAME");
+    EXPECT_EQ(ui->ModeSwapText->text, "MAIN GAME");
 }
 
 TEST_F(LanguageTest, ForcedJapanese) {

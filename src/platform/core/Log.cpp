@@ -4,6 +4,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/core/CredentialMask.h"
+
 namespace platform {
 namespace {
 
@@ -18,16 +20,29 @@ std::shared_ptr<spdlog::logger>& Logger() {
     return logger;
 }
 
+// Every message is masked here, before any sink sees it, so no caller can leak a credential
+// by forgetting to mask it (a raw answer, a parser's excerpt, an exception text).
+void Write(spdlog::level::level_enum level, std::string_view message) {
+    if (Logger()->should_log(level))
+        Logger()->log(level, CredentialMask::MaskLine(message));
+}
+
 }  // namespace
 
 void Log::Info(std::string_view message) {
-    Logger()->info(message);
+    Write(spdlog::level::info, message);
 }
 void Log::Warning(std::string_view message) {
-    Logger()->warn(message);
+    Write(spdlog::level::warn, message);
 }
 void Log::Error(std::string_view message) {
-    Logger()->error(message);
+    Write(spdlog::level::err, message);
+}
+
+std::string Log::Excerpt(std::string_view text, std::size_t maxCharacters) {
+    if (text.size() <= maxCharacters)
+        return std::string(text);
+    return fmt::format("{}... ({} bytes)", text.substr(0, maxCharacters), text.size());
 }
 
 void Log::SetLevel(Level level) {
@@ -54,7 +69,7 @@ void Log::OpenFile(const std::string& path) {
         file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%L] %v");
         Logger()->sinks().push_back(file);
     } catch (const spdlog::spdlog_ex& e) {
-        Logger()->warn("Log::OpenFile() - cannot open {}: {}", path, e.what());
+        Warning(fmt::format("Log::OpenFile() - cannot open {}: {}", path, e.what()));
     }
 }
 

@@ -35,7 +35,8 @@ struct InputScriptEntry {
 //    {"t": 1.2, "key": "Escape"},
 //    {"t": 2.0, "touch": [270, 480], "down": true, "id": 3}]
 // Times are seconds since the script started playing. "touch" is a side ("left", "right") or a
-// pixel position from the bottom-left corner; "id" (default 0) names the finger of a positioned
+// position in window pixels from the top-left corner, y growing downward (as in screenshots and
+// SDL's touch events); "id" (default 0) names the finger of a positioned
 // touch. Without "down" the entry is a tap.
 class InputScript {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/input/SdlEventPump.h"
 
 namespace platform {
@@ -15,8 +16,15 @@ double InputSystem::Now() {
 }
 
 void InputSystem::BeginFrame() {
-    pump_->Pump();
-    ApplyScript();
+    PollControls();
+    if (feed_) {
+        feed_(*this);
+    } else {
+        ApplyScript();
+    }
+    if (observer_)
+        observer_(frameEvents_);
+    frameEvents_.clear();
     touches_.BuildFrame();
     keys_.BuildFrame();
     previousFrameTime_ = Now();
@@ -36,8 +44,56 @@ double InputSystem::EventTime(double ageSeconds) const {
     return std::max(previousFrameTime_, Now() - std::max(ageSeconds, 0.0) * scale);
 }
 
+void InputSystem::PollControls() {
+    pumping_ = true;
+    pump_->Pump();
+    pumping_ = false;
+}
+
+void InputSystem::FeedFrames(Feed feed, Controls controls) {
+    feed_ = std::move(feed);
+    controls_ = std::move(controls);
+}
+
+bool InputSystem::Admit(InputEvent event, double time) {
+    if (pumping_ && feed_) {
+        if (controls_)
+            controls_(event);
+        return false;
+    }
+    event.offset = static_cast<float>(time - previousFrameTime_);
+    if (observer_)
+        frameEvents_.push_back(event);
+    return true;
+}
+
+// A recorded call lands at its own time again: its offset from the previous frame's start.
+void InputSystem::Inject(const InputEvent& event) {
+    const double time = previousFrameTime_ + static_cast<double>(event.offset);
+    switch (event.kind) {
+        case InputEvent::Kind::Touch:
+            InjectTouchAt(event.fingerId, event.position, event.down, time);
+            break;
+        case InputEvent::Kind::CancelTouch:
+            CancelTouchAt(event.fingerId, time);
+            break;
+        case InputEvent::Kind::Key:
+            InjectKeyAt(event.key, event.down, time);
+            break;
+        case InputEvent::Kind::VirtualSide:
+            PressVirtualAt(event.side, event.down, time);
+            break;
+    }
+}
+
 void InputSystem::PressVirtual(ScreenSide side, bool down) {
-    virtual_.Hold(side, VirtualTouches::kProgramHolder, down, Now());
+    PressVirtualAt(side, down, Now());
+}
+
+void InputSystem::PressVirtualAt(ScreenSide side, bool down, double time) {
+    if (!Admit({.kind = InputEvent::Kind::VirtualSide, .down = down, .side = side}, time))
+        return;
+    virtual_.Hold(side, VirtualTouches::kProgramHolder, down, time);
 }
 
 void InputSystem::InjectTouch(int fingerId, Vector2 position, bool down) {
@@ -45,6 +101,12 @@ void InputSystem::InjectTouch(int fingerId, Vector2 position, bool down) {
 }
 
 void InputSystem::InjectTouchAt(int fingerId, Vector2 position, bool down, double time) {
+    if (!Admit({.kind = InputEvent::Kind::Touch,
+                .fingerId = fingerId,
+                .position = position,
+                .down = down},
+               time))
+        return;
     if (down) {
         touches_.Press(fingerId, position, time);
     } else {
@@ -53,7 +115,13 @@ void InputSystem::InjectTouchAt(int fingerId, Vector2 position, bool down, doubl
 }
 
 void InputSystem::CancelTouch(int fingerId) {
-    touches_.Cancel(fingerId, Now());
+    CancelTouchAt(fingerId, Now());
+}
+
+void InputSystem::CancelTouchAt(int fingerId, double time) {
+    if (!Admit({.kind = InputEvent::Kind::CancelTouch, .fingerId = fingerId}, time))
+        return;
+    touches_.Cancel(fingerId, time);
 }
 
 void InputSystem::InjectKey(Key key, bool down) {
@@ -61,6 +129,8 @@ void InputSystem::InjectKey(Key key, bool down) {
 }
 
 void InputSystem::InjectKeyAt(Key key, bool down, double time) {
+    if (!Admit({.kind = InputEvent::Kind::Key, .down = down, .key = key}, time))
+        return;
     keys_.Set(key, down);
     virtual_.OnKey(key, down, time);
 }
@@ -83,21 +153,29 @@ void InputSystem::ApplyScript() {
         Apply(entry, EventTime(scriptTime_ - entry.time));
 }
 
+// Scripts give positions as screenshots and SDL's touch events do: window pixels from the
+// top-left, y growing downward. Touches inside the engine count y up from the bottom.
+Vector2 InputSystem::ScriptToScreen(Vector2 position) {
+    return {position.x, static_cast<float>(Screen::height()) - position.y};
+}
+
 // An entry lands in the physics step of its own time, not of the frame that found it due.
 void InputSystem::Apply(const InputScriptEntry& entry, double time) {
     const bool tap = !entry.down.has_value();
     const bool down = entry.down.value_or(true);
     switch (entry.kind) {
         case InputScriptEntry::Kind::SideTouch:
-            virtual_.Hold(entry.side, VirtualTouches::kProgramHolder, down, time);
+            PressVirtualAt(entry.side, down, time);
             if (tap)
-                virtual_.Hold(entry.side, VirtualTouches::kProgramHolder, false, time);
+                PressVirtualAt(entry.side, false, time);
             break;
-        case InputScriptEntry::Kind::Touch:
-            InjectTouchAt(entry.fingerId, entry.position, down, time);
+        case InputScriptEntry::Kind::Touch: {
+            const Vector2 position = ScriptToScreen(entry.position);
+            InjectTouchAt(entry.fingerId, position, down, time);
             if (tap)
-                InjectTouchAt(entry.fingerId, entry.position, false, time);
+                InjectTouchAt(entry.fingerId, position, false, time);
             break;
+        }
         case InputScriptEntry::Kind::Key:
             InjectKeyAt(entry.key, down, time);
             if (tap)

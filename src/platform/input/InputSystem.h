@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/KeyTracker.h"
 #include "platform/input/TouchTracker.h"
@@ -54,6 +56,19 @@ public:
     void PlayScript(InputScript script);
     bool ScriptFinished() const { return script_.finished(); }
 
+    // Every frame, the calls the frame is built from (whatever their source), in order.
+    using FrameObserver = std::function<void(const std::vector<InputEvent>&)>;
+    void ObserveFrames(FrameObserver observer) { observer_ = std::move(observer); }
+    // Replaces the live sources: each frame is built from what `feed` injects; calls from
+    // SDL's events go to `controls` instead (the window still reports closing and resizing).
+    using Feed = std::function<void(InputSystem&)>;
+    using Controls = std::function<void(const InputEvent&)>;
+    void FeedFrames(Feed feed, Controls controls);
+    // Reads SDL's events without building a frame (a paused replay still hears its keys).
+    void PollControls();
+    // Makes the call an event describes, at the time it was made.
+    void Inject(const InputEvent& event);
+
     // The frame's touches, or inside a physics step the step's.
     const std::vector<Touch>& touches() const;
     const KeyTracker& keys() const { return keys_; }
@@ -62,6 +77,12 @@ private:
     static double Now();
     void ApplyScript();
     void Apply(const InputScriptEntry& entry, double time);
+    // Records the call (and its offset into the frame) for the observer; false when a live
+    // call is to be diverted.
+    bool Admit(InputEvent event, double time);
+    static Vector2 ScriptToScreen(Vector2 position);
+    void PressVirtualAt(ScreenSide side, bool down, double time);
+    void CancelTouchAt(int fingerId, double time);
 
     TouchTracker touches_;
     KeyTracker keys_;
@@ -71,6 +92,11 @@ private:
     double scriptTime_ = 0.0;
     double previousFrameTime_ = 0.0;  // the engine time at the previous frame's start
     bool quitRequested_ = false;
+    FrameObserver observer_;
+    Feed feed_;
+    Controls controls_;
+    bool pumping_ = false;
+    std::vector<InputEvent> frameEvents_;
 };
 
 }  // namespace platform

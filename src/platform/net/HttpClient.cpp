@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -15,9 +16,8 @@ void EnsureCurlInitialised() {
         Log::Error("HttpClient::HttpClient() - curl_global_init failed");
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+std::string TooLargeError(std::size_t limit) {
+    return "the answer is larger than " + std::to_string(limit) + " bytes";
 }
 
 // Keeps the last status line ("HTTP/1.1 401 Unauthorized") for the error text.
@@ -40,9 +40,25 @@ struct HttpClient::Impl {
         std::string body;
         std::string received;
         std::string statusLine;
+        std::size_t maxReceived = kDefaultMaxResponseBytes;
+        bool tooLarge = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         Callback done;
     };
+
+    // Returning less than it was given makes curl abort the transfer, which keeps an answer
+    // over the cap from ever being held whole.
+    static size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+        auto& t = *static_cast<Transfer*>(user);
+        const size_t bytes = size * count;
+        if (bytes > t.maxReceived - t.received.size()) {
+            t.tooLarge = true;
+            std::string().swap(t.received);
+            return 0;
+        }
+        t.received.append(data, bytes);
+        return bytes;
+    }
     struct Finished {
         Callback done;
         HttpResponse response;
@@ -51,6 +67,7 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::string caBundle;
     std::chrono::milliseconds timeout = kDefaultTimeout;
+    std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
     // Requests that could not even start; reported on the next Poll, never inside Send.
     std::vector<Finished> failedAtStart;
@@ -84,7 +101,9 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.received);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        // Refuses an announced Content-Length over the cap before any of the body arrives.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxReceived));
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &KeepStatusLine);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.statusLine);
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
@@ -106,6 +125,7 @@ struct HttpClient::Impl {
         transfer->easy = curl_easy_init();
         transfer->done = std::move(done);
         transfer->body = std::move(request.body);
+        transfer->maxReceived = maxResponseBytes;
         if (!transfer->easy) {
             failedAtStart.push_back(
                 {std::move(transfer->done), {"cannot create a transfer", 0, {}}});
@@ -126,6 +146,10 @@ struct HttpClient::Impl {
 
     static HttpResponse Outcome(Transfer& t, CURLcode code) {
         HttpResponse response;
+        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            response.error = TooLargeError(t.maxReceived);
+            return response;
+        }
         if (code != CURLE_OK) {
             response.error = curl_easy_strerror(code);
             if (t.errorBuffer[0] != '\0')
@@ -175,6 +199,10 @@ void HttpClient::SetCaBundle(std::string path) {
 }
 void HttpClient::SetTimeout(std::chrono::milliseconds timeout) {
     impl_->timeout = timeout;
+}
+
+void HttpClient::SetMaxResponseBytes(std::size_t bytes) {
+    impl_->maxResponseBytes = std::max<std::size_t>(bytes, 1);
 }
 
 void HttpClient::Send(HttpRequest request, Callback done) {

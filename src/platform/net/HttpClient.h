@@ -34,13 +34,16 @@ struct HttpResponse {
 // blocking and runs the callbacks of the finished ones on the calling thread, in completion
 // order. The frame loop polls Instance() once per frame, so callbacks run on the game thread.
 // Certificates are always verified; SetCaBundle adds a CA file to trust (a local server's own
-// certificate). Every transfer has a time-out, so a hung server ends in a failure.
+// certificate). Every transfer has a time-out, so a hung server ends in a failure, and a cap on
+// the answer's size: a larger answer is cut off while it arrives (never held whole) and fails
+// as a network error.
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
 
     static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
     static constexpr std::chrono::milliseconds kConnectTimeout{10000};
+    static constexpr std::size_t kDefaultMaxResponseBytes = 1024 * 1024;
 
     HttpClient();
     ~HttpClient();
@@ -53,6 +56,8 @@ public:
     // "" uses the system's CA store.
     void SetCaBundle(std::string path);
     void SetTimeout(std::chrono::milliseconds timeout);
+    // Applies to transfers sent from now on; 0 is taken as 1.
+    void SetMaxResponseBytes(std::size_t bytes);
 
     void Send(HttpRequest request, Callback done);
     void Poll();

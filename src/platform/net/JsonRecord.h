@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/CredentialMask.h"
+#include "platform/core/Log.h"
+
 namespace platform {
 
 // Plain records serialised as one JSON object whose keys are the field names. A record lists
@@ -36,7 +39,9 @@ public:
             out = std::move(parsed);
             return "";
         } catch (const nlohmann::json::exception& e) {
-            return std::string("invalid JSON: ") + e.what();
+            // A parser's message quotes what it last read, which may be part of a credential:
+            // only its start, masked, however long it is.
+            return std::string("invalid JSON: ") + Log::Excerpt(CredentialMask::MaskLine(e.what()));
         } catch (const std::runtime_error& e) {
             return std::string("JSON does not fit the record: ") + e.what();
         }

@@ -330,6 +330,7 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& record, btVector3& inertia) {
     const float mass = record.component->mass();
     const btTransform toObject = ObjectPose(record.component->transform()).inverse();
     record.partPoses.clear();
+    record.scale = AbsScale(record.component->transform());
     record.sweepRadius = 0.0f;
     for (Collider* part : record.parts) {
         const Vector3 scale = AbsScale(part->transform());
@@ -544,7 +545,7 @@ void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
             body->dirty = true;
     }
     const PoseWatch::Affected affected = watch_.Collect(moved, bodies_, colliders_);
-    SyncBodies(affected.bodies);
+    SyncBodies(affected);
     FlushBodies();
     SyncColliders(affected.colliders);
     for (auto& record : bodies_) {
@@ -580,12 +581,16 @@ void PhysicsWorld::FlushBodies() {
 
 // A moved transform teleports a dynamic body (keeping its velocity) and moves a kinematic one
 // (which then pushes what it meets).
-void PhysicsWorld::SyncBodies(const std::vector<BodyRecord*>& moved) {
-    for (BodyRecord* record : moved) {
+void PhysicsWorld::SyncBodies(const PoseWatch::Affected& moved) {
+    for (BodyRecord* record : moved.bodies) {
         if (record->dirty)
             continue;
         const Rigidbody& rb = *record->component;
-        if (rb.gameObject().layer() != record->layer || PartsMoved(*record)) {
+        // Moved as a whole, a body carries its parts along, unless it was scaled.
+        const bool reshaped =
+            record->reshapePass == record->watchPass ||
+            glm::length(AbsScale(rb.transform()) - record->scale) > kPoseTolerance;
+        if (rb.gameObject().layer() != record->layer || (reshaped && PartsMoved(*record))) {
             record->dirty = true;
             continue;
         }

@@ -40,10 +40,12 @@ struct BodyRecord {
     std::vector<Collider*> parts;  // solid colliders, in compound child order
     std::vector<PartPose> partPoses;
     btTransform comOffset = btTransform::getIdentity();
+    Vector3 scale{1.0f};  // the body object's scale when its shape was built
     float sweepRadius = 0.0f;
     int layer = 0;
     uint64_t syncedVersion = 0;
-    unsigned long long watchPass = 0;  // the last PoseWatch pass that listed it
+    unsigned long long watchPass = 0;    // the last PoseWatch pass that listed it
+    unsigned long long reshapePass = 0;  // the last PoseWatch pass that found its parts moved
     bool dirty = true;
     bool inWorld = false;
     bool writtenAsleep = false;  // its resting pose has been written since it fell asleep
@@ -121,7 +123,7 @@ private:
     float HingeRate(const JointRecord& record) const;
 
     void FlushBodies();
-    void SyncBodies(const std::vector<BodyRecord*>& moved);
+    void SyncBodies(const PoseWatch::Affected& moved);
     bool PartsMoved(BodyRecord& record);
     void SyncColliders(const std::vector<ColliderRecord*>& moved);
     void DriveJoints(float dt);

@@ -17,7 +17,7 @@ PoseWatch::Affected PoseWatch::Collect(
         Rebuild(bodies, colliders);
     ++pass_;
     for (const Transform* t : moved)
-        Visit(*t, out);
+        Visit(*t, *t, out);
     return out;
 }
 
@@ -28,7 +28,7 @@ void PoseWatch::Rebuild(const std::vector<std::unique_ptr<BodyRecord>>& bodies,
     for (const auto& body : bodies) {
         index_[&body->component->gameObject()].bodies.push_back(body.get());
         for (const Collider* part : body->parts)
-            index_[&part->gameObject()].bodies.push_back(body.get());
+            index_[&part->gameObject()].partOf.push_back(body.get());
     }
     for (const auto& collider : colliders) {
         if (collider->bulletObject)
@@ -36,13 +36,22 @@ void PoseWatch::Rebuild(const std::vector<std::unique_ptr<BodyRecord>>& bodies,
     }
 }
 
-void PoseWatch::Visit(const Transform& t, Affected& out) {
+void PoseWatch::List(BodyRecord* body, unsigned long long pass, std::vector<BodyRecord*>& out) {
+    if (body->watchPass != pass) {
+        body->watchPass = pass;
+        out.push_back(body);
+    }
+}
+
+void PoseWatch::Visit(const Transform& moved, const Transform& t, Affected& out) {
     if (const auto found = index_.find(&t.gameObject()); found != index_.end()) {
-        for (BodyRecord* body : found->second.bodies) {
-            if (body->watchPass != pass_) {
-                body->watchPass = pass_;
-                out.bodies.push_back(body);
-            }
+        for (BodyRecord* body : found->second.bodies)
+            List(body, pass_, out.bodies);
+        for (BodyRecord* body : found->second.partOf) {
+            List(body, pass_, out.bodies);
+            const Transform& own = body->component->transform();
+            if (!own.IsChildOf(moved))
+                body->reshapePass = pass_;
         }
         for (ColliderRecord* collider : found->second.colliders) {
             if (collider->watchPass != pass_) {
@@ -52,7 +61,7 @@ void PoseWatch::Visit(const Transform& t, Affected& out) {
         }
     }
     for (const Transform* child : t.children())
-        Visit(*child, out);
+        Visit(moved, *child, out);
 }
 
 }  // namespace platform

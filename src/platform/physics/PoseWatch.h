@@ -22,20 +22,24 @@ public:
     };
 
     void Invalidate() { stale_ = true; }
-    // The records on the moved transforms and below them, each once.
+    // The records on the moved transforms and below them, each once. A listed body whose
+    // reshapePass is the pass had something between a solid part and itself moved: only such
+    // a body may have parts out of place (a body moved as a whole carries its parts along).
     Affected Collect(const std::vector<Transform*>& moved,
                      const std::vector<std::unique_ptr<BodyRecord>>& bodies,
                      const std::vector<std::unique_ptr<ColliderRecord>>& colliders);
 
 private:
     struct OnObject {
-        std::vector<BodyRecord*> bodies;  // bodies of the object, and those it is a solid part of
+        std::vector<BodyRecord*> bodies;         // the bodies on the object
+        std::vector<BodyRecord*> partOf;         // the bodies it is a solid part of
         std::vector<ColliderRecord*> colliders;  // its standalone colliders
     };
+    static void List(BodyRecord* body, unsigned long long pass, std::vector<BodyRecord*>& out);
 
     void Rebuild(const std::vector<std::unique_ptr<BodyRecord>>& bodies,
                  const std::vector<std::unique_ptr<ColliderRecord>>& colliders);
-    void Visit(const Transform& t, Affected& out);
+    void Visit(const Transform& moved, const Transform& t, Affected& out);
 
     std::unordered_map<const GameObject*, OnObject> index_;
     unsigned long long pass_ = 0;

@@ -54,6 +54,17 @@ void StartVideo(bool headless) {
         throw WindowError(fmt::format("Window::Create() - cannot start SDL video: {}{}",
                                       SDL_GetError(), NoDisplayAdvice(headless)));
     }
+    // Without a display SDL falls back to a driver that draws nowhere: a window nobody sees
+    // would run until killed.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!headless && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(
+            fmt::format("Window::Create() - no display to open a window on (SDL "
+                        "video driver \"{}\"){}; without a screen run it under "
+                        "Xvfb: xvfb-run -s '-screen 0 1280x1024x24' make play",
+                        driver, NoDisplayAdvice(headless)));
+    }
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         throw WindowError(fmt::format("Window::Create() - cannot load OpenGL: {}{}", SDL_GetError(),
                                       NoDisplayAdvice(headless)));

@@ -65,6 +65,19 @@ TEST(InputScriptTest, SideTouchAndKeyWithoutDownAreTaps) {
     EXPECT_EQ(Input::GetTouch(0).phase, platform::TouchPhase::Ended);
 }
 
+TEST(InputScriptTest, PositionsCountFromTheTopLeftAsScreenshotsDo) {
+    platform::Screen::SetSize(540, 960);
+    platform::Engine engine;
+    platform::InputSystem input;
+    engine.AddSystem(&input);
+    input.PlayScript(InputScript::Parse(R"([{"t": 0, "touch": [45, 50]}])", "inline"));
+    engine.Frame(kFrame);
+    ASSERT_EQ(Input::touchCount(), 1);
+    // Near the top of the screen, where the engine's bottom-up y is large.
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 45.0f);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, 910.0f);
+}
+
 struct BadScript {
     const char* name;
     const char* text;

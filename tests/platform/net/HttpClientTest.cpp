@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -85,6 +88,58 @@ TEST_F(HttpClientTest, ErrorStatusFailsWithTheStatusLine) {
         EXPECT_EQ(r.error, c.error);
         EXPECT_EQ(r.status, c.status);
     }
+}
+
+// Resident memory of this process, from /proc/self/statm.
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(HttpClientTest, AnswersOverTheCapFailAsNetworkErrorsWithoutABody) {
+    constexpr std::size_t kCap = HttpClient::kDefaultMaxResponseBytes;
+    struct Case {
+        const char* name;
+        TestHttpsServer::Canned reply;
+        bool refused;
+    };
+    for (const Case& c : {
+             Case{"announced 2 MB", {200, std::string(2 * kCap, 'a')}, true},
+             Case{"chunked 2 MB", {200, "", {}, 2 * kCap}, true},
+             Case{"chunked one byte over", {200, "", {}, kCap + 1}, true},
+             Case{"error status with 2 MB", {500, std::string(2 * kCap, 'a')}, true},
+             Case{"exactly the cap", {200, std::string(kCap, 'a')}, false},
+             Case{"chunked exactly the cap", {200, "", {}, kCap}, false},
+         }) {
+        server.Answer("GET", "/big", c.reply);
+        HttpResponse r = Exchange({HttpRequest::Method::Get, server.Url("/big"), {}, ""});
+        if (c.refused) {
+            EXPECT_EQ(r.error, "the answer is larger than 1048576 bytes") << c.name;
+            EXPECT_EQ(r.status, 0) << c.name;
+            EXPECT_TRUE(r.body.empty()) << c.name;
+        } else {
+            EXPECT_EQ(r.error, "") << c.name;
+            EXPECT_EQ(r.body.size(), kCap) << c.name;
+        }
+    }
+
+    client.SetMaxResponseBytes(10);
+    server.Answer("GET", "/small", {200, "0123456789x"});
+    EXPECT_EQ(Exchange({HttpRequest::Method::Get, server.Url("/small"), {}, ""}).error,
+              "the answer is larger than 10 bytes");
+}
+
+TEST_F(HttpClientTest, AHugeAnswerIsCutOffWhileItArrives) {
+    constexpr std::size_t kHuge = 64 * HttpClient::kDefaultMaxResponseBytes;
+    server.Answer("GET", "/huge", {200, "", {}, kHuge});
+    const std::size_t before = ResidentBytes();
+    HttpResponse r = Exchange({HttpRequest::Method::Get, server.Url("/huge"), {}, ""});
+    const std::size_t grown = ResidentBytes() - std::min(before, ResidentBytes());
+    EXPECT_NE(r.error, "");
+    EXPECT_LT(grown, kHuge / 4) << "resident memory grew by " << grown << " bytes";
 }
 
 TEST_F(HttpClientTest, UntrustedCertificateIsRefusedBeforeAnyRequest) {

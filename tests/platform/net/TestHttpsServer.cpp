@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -62,7 +63,21 @@ struct TestHttpsServer::Impl {
         }
         std::this_thread::sleep_for(reply.delay);
         res.status = reply.status;
-        res.set_content(reply.body, "application/json");
+        if (reply.chunkedBytes == 0) {
+            res.set_content(reply.body, "application/json");
+            return;
+        }
+        res.set_chunked_content_provider(
+            "application/json",
+            [total = reply.chunkedBytes](size_t offset, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'a');
+                const size_t size = std::min(chunk.size(), total - offset);
+                if (!sink.write(chunk.data(), size))
+                    return false;
+                if (offset + size == total)
+                    sink.done();
+                return true;
+            });
     }
 };
 

@@ -50,6 +50,9 @@ public:
         int status = 200;
         std::string body;
         std::chrono::milliseconds delay{0};
+        // When set, the body is this many 'a' bytes sent in chunks without a Content-Length,
+        // made as they go out (never held whole); `body` is then ignored.
+        std::size_t chunkedBytes = 0;
     };
 
     TestHttpsServer();

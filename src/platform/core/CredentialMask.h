@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 // Masked forms of the credentials (client API key, authentication token, one-time sign-in
 // address) for log lines: enough to tell two values apart, never enough to use one.
 class CredentialMask {
@@ -17,4 +19,17 @@ public:
     // A response text with the credential fields of a JSON answer ("client_api_key", "url")
     // masked, and every occurrence of the known secrets masked in any text.
     static std::string MaskResponse(std::string_view text, const std::vector<std::string>& secrets);
+
+    // Every part of a log line shaped like a credential, masked without parsing the line (a
+    // truncated answer or a parser's excerpt is masked too): runs of 32 or more hex digits, or
+    // of letters mixed with digits; the value after a "client_api_key" field name; and every
+    // secret remembered with Remember. Parts already masked stay as they are.
+    static std::string MaskLine(std::string_view line);
+    // Masked in every later MaskLine, whatever its shape (values under eight characters are
+    // too common to hide everywhere and are left out). Safe from any thread.
+    static void Remember(std::string_view secret);
+    // Forgets the remembered secrets (tests).
+    static void ForgetAll();
 };
+
+}  // namespace platform

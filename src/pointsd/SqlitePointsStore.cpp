@@ -1,5 +1,6 @@
-#include "pointsd/PointsStore.h"
+#include "pointsd/SqlitePointsStore.h"
 
+#include <iterator>
 #include <limits>
 
 #include "platform/core/Log.h"
@@ -9,7 +10,7 @@ namespace pointsd {
 using platform::Log;
 using platform::SqlStatement;
 
-std::string PointsStore::Open(const std::string& path) {
+std::string SqlitePointsStore::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (path.empty() || path == ":memory:")
         return "the database must be a file";
@@ -21,27 +22,66 @@ std::string PointsStore::Open(const std::string& path) {
     if (error.empty())
         error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     if (error.empty())
-        error = CreateSchema();
+        error = MigrateSchema();
     if (error.empty())
         error = PrepareStatements();
     return error;
 }
 
-std::string PointsStore::CreateSchema() {
-    return db_.Execute(
-        "CREATE TABLE IF NOT EXISTS clients (id INTEGER PRIMARY KEY, key_hash TEXT NOT NULL "
-        "UNIQUE, linked INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS achievements (id INTEGER PRIMARY KEY, client_id INTEGER NOT "
-        "NULL REFERENCES clients(id), achievement_id INTEGER NOT NULL, earned_at INTEGER NOT "
-        "NULL, is_sent INTEGER NOT NULL DEFAULT 0);"
-        "CREATE INDEX IF NOT EXISTS achievements_by_client ON achievements (client_id, "
-        "achievement_id, earned_at);"
-        "CREATE TABLE IF NOT EXISTS sign_ins (token_hash TEXT PRIMARY KEY, client_id INTEGER NOT "
-        "NULL REFERENCES clients(id), expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT "
-        "0);");
+namespace {
+
+// The schema's history: entry N brings a database at version N to version N + 1. Version 1
+// creates the tables of the files written before the version was kept, so it leaves those as
+// they are.
+constexpr const char* kMigrations[] = {
+    "CREATE TABLE IF NOT EXISTS clients (id INTEGER PRIMARY KEY, key_hash TEXT NOT NULL "
+    "UNIQUE, linked INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS achievements (id INTEGER PRIMARY KEY, client_id INTEGER NOT "
+    "NULL REFERENCES clients(id), achievement_id INTEGER NOT NULL, earned_at INTEGER NOT "
+    "NULL, is_sent INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS achievements_by_client ON achievements (client_id, "
+    "achievement_id, earned_at);"
+    "CREATE TABLE IF NOT EXISTS sign_ins (token_hash TEXT PRIMARY KEY, client_id INTEGER NOT "
+    "NULL REFERENCES clients(id), expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT "
+    "0);",
+};
+constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
+
+}  // namespace
+
+std::string SqlitePointsStore::MigrateSchema() {
+    std::string error = db_.Execute(
+        "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL); BEGIN IMMEDIATE;");
+    if (error.empty())
+        error = ApplyMigrations();
+    db_.Execute(error.empty() ? "COMMIT;" : "ROLLBACK;");
+    return error;
 }
 
-std::string PointsStore::PrepareStatements() {
+std::string SqlitePointsStore::ApplyMigrations() {
+    SqlStatement read = db_.Prepare("SELECT MAX(version) FROM schema_version");
+    std::int64_t version = read.Step() ? read.ColumnInt(0) : 0;
+    if (!read.Error().empty())
+        return read.Error();
+    read.Reset();
+    if (version > kSchemaVersion) {
+        return "the database has schema version " + std::to_string(version) +
+               ", newer than this server's " + std::to_string(kSchemaVersion);
+    }
+    for (std::int64_t step = version; step < kSchemaVersion; ++step) {
+        if (std::string error = db_.Execute(kMigrations[step]); !error.empty())
+            return error;
+    }
+    if (version == kSchemaVersion)
+        return "";
+    if (std::string error = db_.Execute("DELETE FROM schema_version;"); !error.empty())
+        return error;
+    SqlStatement write = db_.Prepare("INSERT INTO schema_version (version) VALUES (?1)");
+    write.BindInt(1, kSchemaVersion);
+    return write.Run() ? "" : write.Error();
+}
+
+std::string SqlitePointsStore::PrepareStatements() {
     insertClient_ = db_.Prepare("INSERT INTO clients (key_hash, created_at) VALUES (?1, ?2)");
     countSince_ = db_.Prepare(
         "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND achievement_id = ?2 AND "
@@ -74,25 +114,25 @@ namespace {
 bool RunOnce(SqlStatement& statement, const char* what) {
     bool ok = statement.Run();
     if (!ok)
-        Log::Error("PointsStore::{}() - {}", what, statement.Error());
+        Log::Error("SqlitePointsStore::{}() - {}", what, statement.Error());
     statement.Reset();
     return ok;
 }
 
 }  // namespace
 
-bool PointsStore::Begin() {
+bool SqlitePointsStore::Begin() {
     return RunOnce(begin_, "Begin");
 }
-bool PointsStore::Commit() {
+bool SqlitePointsStore::Commit() {
     return RunOnce(commit_, "Commit");
 }
-void PointsStore::Rollback() {
+void SqlitePointsStore::Rollback() {
     RunOnce(rollback_, "Rollback");
 }
 
-std::optional<std::int64_t> PointsStore::CreateClient(const std::string& keyHash,
-                                                      std::int64_t now) {
+std::optional<std::int64_t> SqlitePointsStore::CreateClient(const std::string& keyHash,
+                                                            std::int64_t now) {
     {
         std::lock_guard lock(mutex_);
         insertClient_.BindText(1, keyHash).BindInt(2, now);
@@ -106,9 +146,9 @@ std::optional<std::int64_t> PointsStore::CreateClient(const std::string& keyHash
 }
 
 // A reader borrowed from the pool for one query.
-class PointsStore::ReaderLease {
+class SqlitePointsStore::ReaderLease {
 public:
-    explicit ReaderLease(PointsStore& store) : store_(store), reader_(store.TakeReader()) {}
+    explicit ReaderLease(SqlitePointsStore& store) : store_(store), reader_(store.TakeReader()) {}
     ~ReaderLease() {
         if (reader_)
             store_.ReturnReader(std::move(reader_));
@@ -117,11 +157,11 @@ public:
     explicit operator bool() const { return reader_ != nullptr; }
 
 private:
-    PointsStore& store_;
+    SqlitePointsStore& store_;
     std::unique_ptr<PointsReader> reader_;
 };
 
-std::unique_ptr<PointsReader> PointsStore::TakeReader() {
+std::unique_ptr<PointsReader> SqlitePointsStore::TakeReader() {
     {
         std::lock_guard lock(readersMutex_);
         if (!readers_.empty()) {
@@ -133,35 +173,36 @@ std::unique_ptr<PointsReader> PointsStore::TakeReader() {
     auto reader = std::make_unique<PointsReader>();
     std::string error = reader->Open(path_);
     if (!error.empty()) {
-        Log::Error("PointsStore::TakeReader() - {}", error);
+        Log::Error("SqlitePointsStore::TakeReader() - {}", error);
         return nullptr;
     }
     return reader;
 }
 
-void PointsStore::ReturnReader(std::unique_ptr<PointsReader> reader) {
+void SqlitePointsStore::ReturnReader(std::unique_ptr<PointsReader> reader) {
     std::lock_guard lock(readersMutex_);
     readers_.push_back(std::move(reader));
 }
 
-std::optional<PointsStore::Client> PointsStore::FindClient(const std::string& keyHash) {
+std::optional<SqlitePointsStore::Client> SqlitePointsStore::FindClient(const std::string& keyHash) {
     ReaderLease reader(*this);
     if (!reader)
         return std::nullopt;
     return reader->FindClient(keyHash);
 }
 
-std::int64_t PointsStore::CountSince(std::int64_t clientId, std::int32_t achievementId,
-                                     std::int64_t since) {
+std::int64_t SqlitePointsStore::CountSince(std::int64_t clientId, std::int32_t achievementId,
+                                           std::int64_t since) {
     countSince_.BindInt(1, clientId).BindInt(2, achievementId).BindInt(3, since);
     std::int64_t count = countSince_.Step() ? countSince_.ColumnInt(0) : 0;
     countSince_.Reset();
     return count;
 }
 
-PointsStore::AddResult PointsStore::AddAchievement(std::int64_t clientId,
-                                                   const AchievementRule& rule,
-                                                   std::int64_t dayStart, std::int64_t now) {
+SqlitePointsStore::AddResult SqlitePointsStore::AddAchievement(std::int64_t clientId,
+                                                               const AchievementRule& rule,
+                                                               std::int64_t dayStart,
+                                                               std::int64_t now) {
     std::lock_guard lock(mutex_);
     if (!Begin())
         return AddResult::Failed;
@@ -185,22 +226,23 @@ PointsStore::AddResult PointsStore::AddAchievement(std::int64_t clientId,
     return result;
 }
 
-std::optional<std::vector<PointsStore::Entry>> PointsStore::Achievements(std::int64_t clientId) {
+std::optional<std::vector<SqlitePointsStore::Entry>> SqlitePointsStore::Achievements(
+    std::int64_t clientId) {
     ReaderLease reader(*this);
     if (!reader)
         return std::nullopt;
     return reader->Achievements(clientId);
 }
 
-bool PointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
-                               std::int64_t expiresAt) {
+bool SqlitePointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
+                                     std::int64_t expiresAt) {
     std::lock_guard lock(mutex_);
     insertSignIn_.BindText(1, tokenHash).BindInt(2, clientId).BindInt(3, expiresAt);
     return RunOnce(insertSignIn_, "CreateSignIn");
 }
 
-PointsStore::SignInResult PointsStore::ConsumeSignIn(const std::string& tokenHash,
-                                                     std::int64_t now) {
+SqlitePointsStore::SignInResult SqlitePointsStore::ConsumeSignIn(const std::string& tokenHash,
+                                                                 std::int64_t now) {
     std::lock_guard lock(mutex_);
     if (!Begin())
         return SignInResult::Failed;
@@ -214,7 +256,8 @@ PointsStore::SignInResult PointsStore::ConsumeSignIn(const std::string& tokenHas
     return result;
 }
 
-PointsStore::SignInResult PointsStore::Consume(const std::string& tokenHash, std::int64_t now) {
+SqlitePointsStore::SignInResult SqlitePointsStore::Consume(const std::string& tokenHash,
+                                                           std::int64_t now) {
     findSignIn_.BindText(1, tokenHash);
     bool found = findSignIn_.Step();
     std::int64_t clientId = found ? findSignIn_.ColumnInt(0) : 0;
@@ -235,7 +278,7 @@ PointsStore::SignInResult PointsStore::Consume(const std::string& tokenHash, std
     return SignInResult::Linked;
 }
 
-std::optional<std::int64_t> PointsStore::MarkSent(std::int64_t clientId) {
+std::optional<std::int64_t> SqlitePointsStore::MarkSent(std::int64_t clientId) {
     std::lock_guard lock(mutex_);
     if (!Begin())
         return std::nullopt;

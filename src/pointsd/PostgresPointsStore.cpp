@@ -1,0 +1,266 @@
+#include "pointsd/PostgresPointsStore.h"
+
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+namespace pointsd {
+namespace {
+
+using platform::Log;
+
+// The schema's history: entry N brings a database at version N to version N + 1.
+constexpr const char* kMigrations[] = {
+    "CREATE TABLE clients (id BIGSERIAL PRIMARY KEY, key_hash TEXT NOT NULL UNIQUE, linked "
+    "BOOLEAN NOT NULL DEFAULT FALSE, created_at BIGINT NOT NULL);"
+    "CREATE TABLE achievements (id BIGSERIAL PRIMARY KEY, client_id BIGINT NOT NULL "
+    "REFERENCES clients(id), achievement_id INTEGER NOT NULL, earned_at BIGINT NOT NULL, "
+    "is_sent BOOLEAN NOT NULL DEFAULT FALSE);"
+    "CREATE INDEX achievements_by_client ON achievements (client_id, achievement_id, "
+    "earned_at);"
+    "CREATE TABLE sign_ins (token_hash TEXT PRIMARY KEY, client_id BIGINT NOT NULL REFERENCES "
+    "clients(id), expires_at BIGINT NOT NULL, used BOOLEAN NOT NULL DEFAULT FALSE);",
+};
+constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
+// Held while a server migrates, so two servers starting together migrate one after the other.
+constexpr const char* kLockMigrations = "SELECT pg_advisory_xact_lock(7309475736283526516)";
+
+const std::vector<PostgresConnection::Statement> kStatements = {
+    {"insert_client", "INSERT INTO clients (key_hash, created_at) VALUES ($1, $2) RETURNING id"},
+    {"find_client", "SELECT id, linked FROM clients WHERE key_hash = $1"},
+    {"lock_client", "SELECT id FROM clients WHERE id = $1 FOR UPDATE"},
+    {"count_entries",
+     "SELECT COUNT(*) FILTER (WHERE earned_at >= $3), COUNT(*) FROM achievements WHERE "
+     "client_id = $1 AND achievement_id = $2"},
+    {"insert_entry",
+     "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES ($1, $2, $3)"},
+    {"list_entries",
+     "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = $1 ORDER BY "
+     "earned_at, id"},
+    {"insert_sign_in",
+     "INSERT INTO sign_ins (token_hash, client_id, expires_at) VALUES ($1, $2, $3)"},
+    {"use_sign_in",
+     "UPDATE sign_ins SET used = TRUE WHERE token_hash = $1 AND NOT used AND expires_at > $2 "
+     "RETURNING client_id"},
+    {"find_sign_in", "SELECT used FROM sign_ins WHERE token_hash = $1"},
+    {"link_client", "UPDATE clients SET linked = TRUE WHERE id = $1"},
+    {"mark_sent", "UPDATE achievements SET is_sent = TRUE WHERE client_id = $1 AND NOT is_sent"},
+};
+
+// A connection lost while its COMMIT was under way: the transaction may or may not have
+// committed, so the work must not run again.
+class CommitInDoubt : public StorageUnavailable {
+public:
+    using StorageUnavailable::StorageUnavailable;
+};
+
+std::string Text(std::int64_t value) {
+    return std::to_string(value);
+}
+
+// True when the statement succeeded; logs the failure otherwise.
+bool Succeeded(const PostgresResult& result, const char* what) {
+    if (!result.Ok())
+        Log::Error("PostgresPointsStore::{}() - {}", what, result.Error());
+    return result.Ok();
+}
+
+bool Commit(PostgresConnection& db, const char* what) {
+    try {
+        return Succeeded(db.Execute("COMMIT"), what);
+    } catch (const StorageUnavailable& lost) {
+        throw CommitInDoubt(lost.what());
+    }
+}
+
+std::string MigrateSchema(PostgresConnection& db) {
+    PostgresResult version = db.Execute(
+        "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);"
+        "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!version.Ok())
+        return version.Error();
+    std::int64_t current = version.Int(0, 0);
+    if (current > kSchemaVersion) {
+        return "the database has schema version " + Text(current) + ", newer than this server's " +
+               Text(kSchemaVersion);
+    }
+    for (std::int64_t step = current; step < kSchemaVersion; ++step) {
+        if (PostgresResult applied = db.Execute(kMigrations[step]); !applied.Ok())
+            return applied.Error();
+    }
+    // The version is this program's own constant, not outside input.
+    std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES (" +
+                         Text(kSchemaVersion) + ")";
+    PostgresResult recorded = db.Execute(record.c_str());
+    return recorded.Ok() ? "" : recorded.Error();
+}
+
+}  // namespace
+
+PostgresPointsStore::PostgresPointsStore(std::string conninfo, std::size_t connections)
+    : conninfo_(std::move(conninfo)), pool_(conninfo_, connections, kStatements) {}
+
+std::string PostgresPointsStore::Open() {
+    PostgresConnection db;
+    if (std::string error = db.Open(conninfo_, {}); !error.empty())
+        return error;
+    description_ = db.Describe();
+    try {
+        PostgresResult locked = db.Execute("BEGIN");
+        if (locked.Ok())
+            locked = db.Execute(kLockMigrations);
+        if (!locked.Ok())
+            return locked.Error();
+        std::string error = MigrateSchema(db);
+        if (!error.empty())
+            return error;
+        PostgresResult committed = db.Execute("COMMIT");
+        return committed.Ok() ? "" : committed.Error();
+    } catch (const StorageUnavailable& lost) {
+        return lost.what();
+    }
+}
+
+// Runs `work` on a pooled connection. Work whose connection was lost before its commit has
+// changed nothing, so it runs once more on a fresh connection: a database restart breaks every
+// idle connection of the pool at once, and the first request after it should not fail.
+template <typename Work>
+auto PostgresPointsStore::Attempt(Work work) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            PostgresPool::Lease db = pool_.Take();
+            return work(*db);
+        } catch (const CommitInDoubt&) {
+            throw;
+        } catch (const StorageUnavailable& lost) {
+            if (attempt > 1)
+                throw;
+            Log::Warning("PostgresPointsStore::Attempt() - {}; trying again", lost.what());
+        }
+    }
+}
+
+std::optional<std::int64_t> PostgresPointsStore::CreateClient(const std::string& keyHash,
+                                                              std::int64_t now) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::int64_t> {
+        PostgresResult created = db.Run("insert_client", {keyHash, Text(now)});
+        if (!Succeeded(created, "CreateClient"))
+            return std::nullopt;
+        return created.Int(0, 0);
+    });
+}
+
+std::optional<PointsStore::Client> PostgresPointsStore::FindClient(const std::string& keyHash) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<Client> {
+        PostgresResult found = db.Run("find_client", {keyHash});
+        if (!Succeeded(found, "FindClient") || found.Rows() == 0)
+            return std::nullopt;
+        return Client{found.Int(0, 0), found.Bool(0, 1)};
+    });
+}
+
+PointsStore::AddResult PostgresPointsStore::AddAchievement(std::int64_t clientId,
+                                                           const AchievementRule& rule,
+                                                           std::int64_t dayStart,
+                                                           std::int64_t now) {
+    return Attempt([&](PostgresConnection& db) {
+        if (!Succeeded(db.Execute("BEGIN"), "AddAchievement"))
+            return AddResult::Failed;
+        AddResult result = Credit(db, clientId, rule, dayStart, now);
+        if (result != AddResult::Added) {
+            db.Execute("ROLLBACK");
+            return result;
+        }
+        return Commit(db, "AddAchievement") ? AddResult::Added : AddResult::Failed;
+    });
+}
+
+// Inside a transaction: the client's row stays locked until it ends, so a second credit for
+// the same client (through any server) counts only after this one has committed.
+PointsStore::AddResult PostgresPointsStore::Credit(PostgresConnection& db, std::int64_t clientId,
+                                                   const AchievementRule& rule,
+                                                   std::int64_t dayStart, std::int64_t now) {
+    const std::string client = Text(clientId);
+    const std::string achievement = Text(rule.id);
+    PostgresResult locked = db.Run("lock_client", {client});
+    if (!Succeeded(locked, "AddAchievement") || locked.Rows() == 0)
+        return AddResult::Failed;
+    PostgresResult counts = db.Run("count_entries", {client, achievement, Text(dayStart)});
+    if (!Succeeded(counts, "AddAchievement"))
+        return AddResult::Failed;
+    if (rule.dailyLimit > 0 && counts.Int(0, 0) >= rule.dailyLimit)
+        return AddResult::DailyLimit;
+    if (rule.totalLimit > 0 && counts.Int(0, 1) >= rule.totalLimit)
+        return AddResult::TotalLimit;
+    PostgresResult inserted = db.Run("insert_entry", {client, achievement, Text(now)});
+    return Succeeded(inserted, "AddAchievement") ? AddResult::Added : AddResult::Failed;
+}
+
+std::optional<std::vector<PointsStore::Entry>> PostgresPointsStore::Achievements(
+    std::int64_t clientId) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::vector<Entry>> {
+        PostgresResult rows = db.Run("list_entries", {Text(clientId)});
+        if (!Succeeded(rows, "Achievements"))
+            return std::nullopt;
+        std::vector<Entry> entries;
+        entries.reserve(static_cast<std::size_t>(rows.Rows()));
+        for (int row = 0; row < rows.Rows(); ++row) {
+            entries.push_back(
+                {static_cast<std::int32_t>(rows.Int(row, 0)), rows.Int(row, 1), rows.Bool(row, 2)});
+        }
+        return entries;
+    });
+}
+
+bool PostgresPointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
+                                       std::int64_t expiresAt) {
+    return Attempt([&](PostgresConnection& db) {
+        return Succeeded(db.Run("insert_sign_in", {tokenHash, Text(clientId), Text(expiresAt)}),
+                         "CreateSignIn");
+    });
+}
+
+PointsStore::SignInResult PostgresPointsStore::ConsumeSignIn(const std::string& tokenHash,
+                                                             std::int64_t now) {
+    return Attempt([&](PostgresConnection& db) {
+        if (!Succeeded(db.Execute("BEGIN"), "ConsumeSignIn"))
+            return SignInResult::Failed;
+        SignInResult result = Consume(db, tokenHash, now);
+        if (result != SignInResult::Linked) {
+            db.Execute("ROLLBACK");
+            return result;
+        }
+        return Commit(db, "ConsumeSignIn") ? SignInResult::Linked : SignInResult::Failed;
+    });
+}
+
+// Inside a transaction: the conditional update takes the token's row lock, so of two servers
+// using one token at once, the second sees it used and changes nothing.
+PointsStore::SignInResult PostgresPointsStore::Consume(PostgresConnection& db,
+                                                       const std::string& tokenHash,
+                                                       std::int64_t now) {
+    PostgresResult used = db.Run("use_sign_in", {tokenHash, Text(now)});
+    if (!Succeeded(used, "ConsumeSignIn"))
+        return SignInResult::Failed;
+    if (used.Rows() == 1) {
+        PostgresResult linked = db.Run("link_client", {Text(used.Int(0, 0))});
+        return Succeeded(linked, "ConsumeSignIn") ? SignInResult::Linked : SignInResult::Failed;
+    }
+    PostgresResult found = db.Run("find_sign_in", {tokenHash});
+    if (!Succeeded(found, "ConsumeSignIn"))
+        return SignInResult::Failed;
+    if (found.Rows() == 0)
+        return SignInResult::Unknown;
+    return found.Bool(0, 0) ? SignInResult::Used : SignInResult::Expired;
+}
+
+std::optional<std::int64_t> PostgresPointsStore::MarkSent(std::int64_t clientId) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::int64_t> {
+        PostgresResult marked = db.Run("mark_sent", {Text(clientId)});
+        if (!Succeeded(marked, "MarkSent"))
+            return std::nullopt;
+        return marked.Changed();
+    });
+}
+
+}  // namespace pointsd

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "pointsd/PointsStore.h"
+#include "pointsd/PostgresPool.h"
+
+namespace pointsd {
+
+// Storage in a PostgreSQL database that several server processes may share. A credit locks
+// its client's row until it commits, so the limits hold across processes; a sign-in token is
+// used by one conditional update, so it links once.
+class PostgresPointsStore : public PointsStore {
+public:
+    // `conninfo` is a libpq connection string or postgresql:// address; `connections` bounds
+    // this process's pool.
+    PostgresPointsStore(std::string conninfo, std::size_t connections);
+
+    // Connects once and brings the schema to the current version (one server at a time).
+    // Returns "" or the reason it failed.
+    std::string Open();
+    // The database, user and host it uses, without the password; set by Open.
+    const std::string& Description() const { return description_; }
+
+    std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now) override;
+    std::optional<Client> FindClient(const std::string& keyHash) override;
+    AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
+                             std::int64_t dayStart, std::int64_t now) override;
+    std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) override;
+    bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
+                      std::int64_t expiresAt) override;
+    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now) override;
+    std::optional<std::int64_t> MarkSent(std::int64_t clientId) override;
+
+private:
+    template <typename Work>
+    auto Attempt(Work work);
+    static AddResult Credit(PostgresConnection& db, std::int64_t clientId,
+                            const AchievementRule& rule, std::int64_t dayStart, std::int64_t now);
+    static SignInResult Consume(PostgresConnection& db, const std::string& tokenHash,
+                                std::int64_t now);
+
+    const std::string conninfo_;
+    std::string description_;
+    PostgresPool pool_;
+};
+
+}  // namespace pointsd

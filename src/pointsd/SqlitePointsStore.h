@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/SqlDatabase.h"
+#include "pointsd/PointsReader.h"
+#include "pointsd/PointsStore.h"
+
+namespace pointsd {
+
+// The embedded storage: one SQLite file. The writes share one connection and each
+// check-then-write runs in one immediate transaction, which holds the file's write lock; the
+// reads run on a pool of reader connections, so they never queue behind the writer.
+class SqlitePointsStore : public PointsStore {
+public:
+    // Opens or creates the database file (it must be a file, which the readers open too) and
+    // brings its schema to the current version. Returns "" or the reason it failed.
+    std::string Open(const std::string& path);
+
+    std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now) override;
+    std::optional<Client> FindClient(const std::string& keyHash) override;
+    AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
+                             std::int64_t dayStart, std::int64_t now) override;
+    std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) override;
+    bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
+                      std::int64_t expiresAt) override;
+    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now) override;
+    std::optional<std::int64_t> MarkSent(std::int64_t clientId) override;
+
+private:
+    class ReaderLease;
+    std::unique_ptr<PointsReader> TakeReader();
+    void ReturnReader(std::unique_ptr<PointsReader> reader);
+    std::string MigrateSchema();
+    std::string ApplyMigrations();
+    std::string PrepareStatements();
+    bool Begin();
+    bool Commit();
+    void Rollback();
+    std::int64_t CountSince(std::int64_t clientId, std::int32_t achievementId, std::int64_t since);
+    SignInResult Consume(const std::string& tokenHash, std::int64_t now);
+
+    std::string path_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<PointsReader>> readers_;
+    std::mutex mutex_;
+    platform::SqlDatabase db_;
+    platform::SqlStatement insertClient_;
+    platform::SqlStatement countSince_;
+    platform::SqlStatement insertEntry_;
+    platform::SqlStatement insertSignIn_;
+    platform::SqlStatement findSignIn_;
+    platform::SqlStatement useSignIn_;
+    platform::SqlStatement linkClient_;
+    platform::SqlStatement markSent_;
+    platform::SqlStatement begin_;
+    platform::SqlStatement commit_;
+    platform::SqlStatement rollback_;
+};
+
+}  // namespace pointsd
