@@ -8,6 +8,8 @@ run() {
     shift
     "$@"
 }
+run game bench/game_figures.sh
+run latency taskset -c 0 "$bench/latency_bench"
 run core taskset -c 0 "$bench/core_bench"
 run physics taskset -c 0 "$bench/physics_bench"
 run audio taskset -c 0 "$bench/platform/audio/audio_bench"

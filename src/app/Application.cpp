@@ -15,6 +15,7 @@
 #include "app/GameStateProbe.h"
 #include "game/Util.h"
 #include "monsters/MonsterStats.h"
+#include "platform/audio/SoundCache.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -279,7 +280,8 @@ bool Application::SetUp() {
     audio_ = std::make_unique<platform::AudioSystem>(
         platform::AudioSettings{.openDevice = !options_.headless});
     engine_.AddSystem(audio_.get());
-    platform::SoundSynth::AddAllTo(audio_->clips());
+    platform::SoundCache(platform::Paths::Data() + "/sounds")
+        .AddAllTo(audio_->clips(), platform::SoundSynth::kFrequency);
     if (render_ && !options_.headless)
         engine_.AddSystem(render_.get());
     RegisterAllComponents();

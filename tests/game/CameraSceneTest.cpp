@@ -202,7 +202,13 @@ TEST_F(CameraSceneTest, BallsStayInViewInEveryZoneWhileTheBotPlays) {
     int longestOutRun = 0;
     float closest = static_cast<float>(kHeight);
     int zoneFrames[6] = {};
-    for (int i = 0; i < 60 * 90; ++i) {
+    const auto seen = [&zoneFrames](FOLLOW zone) { return zoneFrames[static_cast<int>(zone)] > 0; };
+    const auto everyZoneSeen = [&] {
+        return seen(FOLLOW::LEFT) && seen(FOLLOW::RIGHT) && seen(FOLLOW::CENTER_TOP) &&
+               (seen(FOLLOW::LEFT_TOP) || seen(FOLLOW::RIGHT_TOP));
+    };
+    // At least 90 s of play; longer (up to three minutes) until the ball has been everywhere.
+    for (int i = 0; i < 60 * 180 && (i < 60 * 90 || !everyZoneSeen()); ++i) {
         engine.Frame(kFrame);
         if (State() != STATE::PLAY)
             continue;

@@ -59,14 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchCase{"NoTouch", {}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IngameInputTest, TouchThatJustBeganPressesFromTheNextFrame) {
+// The touch rule ignores a touch in the step it began; touches advance per physics step, so the
+// press acts from the next step, not the next frame.
+TEST_F(IngameInputTest, TouchThatJustBeganPressesFromTheNextStep) {
+    const float step = engine->clock().fixedDeltaTime;
     Press(20, 100.0f);
-    Frames(1);
+    engine->Frame(step);
     EXPECT_FALSE(leftFlipper->Activated());
-    Frames(1);
+    engine->Frame(step);
     EXPECT_TRUE(leftFlipper->Activated());
     Lift(20, 100.0f);
-    Frames(1);
+    engine->Frame(step);
     EXPECT_FALSE(leftFlipper->Activated());
 }
 

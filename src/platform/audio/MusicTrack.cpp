@@ -130,20 +130,22 @@ std::vector<float> MusicTrack::Render(const MusicScore& score, int frequency) {
     const auto length = static_cast<size_t>(
         std::lround(timing.At(score.chords.size(), 0.0) * static_cast<double>(frequency)));
 
-    // The parts render on their own threads: start-up waits for the slowest one only.
-    auto lead = std::async(std::launch::async, [&] {
+    // The parts render on their own threads: start-up waits for the slowest one only. Noting
+    // only the recipe is quick, and stays on the thread that asked for it.
+    const auto policy = SynthBuffer::RecipeOnlyHere() ? std::launch::deferred : std::launch::async;
+    auto lead = std::async(policy, [&] {
         SynthBuffer part(frequency, length, true);
         RenderLead(score, timing, part);
         part.Echo(timing.stepSeconds * 3.0, 0.35f, 2);
         return part;
     });
-    auto arp = std::async(std::launch::async, [&] {
+    auto arp = std::async(policy, [&] {
         SynthBuffer part(frequency, length, true);
         RenderArpeggio(score, timing, part);
         part.Echo(timing.stepSeconds * 2.0, 0.3f, 1);
         return part;
     });
-    auto bass = std::async(std::launch::async, [&] {
+    auto bass = std::async(policy, [&] {
         SynthBuffer part(frequency, length, true);
         RenderBass(score, timing, part);
         part.LowPass(900.0f);

@@ -35,13 +35,77 @@ float WaveAt(SynthBuffer::Wave wave, float phase) {
     }
 }
 
+constexpr uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
+uint64_t Fold(uint64_t hash, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i)
+        hash = (hash ^ p[i]) * kFnvPrime;
+    return hash;
+}
+
+template <typename T>
+uint64_t Fold(uint64_t hash, const T& value) {
+    return Fold(hash, &value, sizeof(value));
+}
+
+uint64_t Fold(uint64_t hash, const SynthBuffer::Tone& t) {
+    for (float f : {t.startHz, t.endHz, t.gain, t.attack, t.decay, t.sustain, t.release,
+                    t.vibratoHz, t.vibratoSemitones}) {
+        hash = Fold(hash, f);
+    }
+    return Fold(hash, static_cast<int>(t.wave));
+}
+
+thread_local SynthBuffer::RecipeOnly* tRecipeOnly = nullptr;
+
+// Operation codes of the recipe hash.
+enum Operation { kCreate, kTone, kKick, kSnare, kHat, kScale, kMix, kEcho, kLowPass, kNormalize };
+
 }  // namespace
+
+SynthBuffer::RecipeOnly::RecipeOnly() : hash_(kFnvOffset), previous_(tRecipeOnly) {
+    tRecipeOnly = this;
+}
+
+SynthBuffer::RecipeOnly::~RecipeOnly() {
+    tRecipeOnly = previous_;
+}
+
+void SynthBuffer::RecipeOnly::Add(uint64_t value) {
+    hash_ = Fold(hash_, value);
+}
+
+bool SynthBuffer::RecipeOnlyHere() {
+    return tRecipeOnly != nullptr;
+}
+
+template <typename... Args>
+void SynthBuffer::Note(int operation, const Args&... args) {
+    recipe_ = Fold(recipe_, operation);
+    ((recipe_ = Fold(recipe_, args)), ...);
+}
 
 SynthBuffer::SynthBuffer(int frequency, double seconds, bool looping)
     : SynthBuffer(frequency, static_cast<size_t>(std::lround(seconds * frequency)), looping) {}
 
 SynthBuffer::SynthBuffer(int frequency, size_t samples, bool looping)
-    : frequency_(frequency), looping_(looping), samples_(samples, 0.0f) {}
+    : frequency_(frequency),
+      looping_(looping),
+      size_(samples),
+      recipeOnly_(tRecipeOnly),
+      recipe_(kFnvOffset),
+      samples_(recipeOnly_ ? 0 : samples, 0.0f) {
+    Note(kCreate, frequency, samples, looping);
+}
+
+std::vector<float> SynthBuffer::Take() {
+    if (recipeOnly_)
+        recipeOnly_->Add(recipe_);
+    size_ = 0;
+    return std::move(samples_);
+}
 
 size_t SynthBuffer::ToSample(double seconds) const {
     return static_cast<size_t>(std::max(0L, std::lround(seconds * frequency_)));
@@ -108,6 +172,9 @@ void RenderOscillator(const SynthBuffer::Tone& tone, float fs, float slide,
 }  // namespace
 
 void SynthBuffer::AddTone(double at, double held, const Tone& tone) {
+    Note(kTone, at, held, tone);
+    if (recipeOnly_)
+        return;
     const float fs = static_cast<float>(frequency_);
     const size_t heldSamples = ToSample(held);
     const size_t releaseSamples = std::max<size_t>(ToSample(tone.release), 1);
@@ -163,6 +230,9 @@ void SynthBuffer::AddSpan(size_t start, const std::vector<float>& values) {
 }
 
 void SynthBuffer::AddKick(double at, float gain) {
+    Note(kKick, at, gain);
+    if (recipeOnly_)
+        return;
     AddTone(at, 0.16,
             {.wave = Wave::Sine,
              .startHz = 150.0f,
@@ -181,6 +251,9 @@ void SynthBuffer::AddKick(double at, float gain) {
 }
 
 void SynthBuffer::AddSnare(double at, float gain) {
+    Note(kSnare, at, gain);
+    if (recipeOnly_)
+        return;
     AddTone(at, 0.14,
             {.wave = Wave::Noise,
              .startHz = 9000.0f,
@@ -199,6 +272,9 @@ void SynthBuffer::AddSnare(double at, float gain) {
 }
 
 void SynthBuffer::AddHat(double at, float gain, bool open) {
+    Note(kHat, at, gain, open);
+    if (recipeOnly_)
+        return;
     AddTone(at, open ? 0.12 : 0.03,
             {.wave = Wave::BrightNoise,
              .startHz = 30000.0f,
@@ -209,17 +285,26 @@ void SynthBuffer::AddHat(double at, float gain, bool open) {
 }
 
 void SynthBuffer::Scale(float gain) {
+    Note(kScale, gain);
+    if (recipeOnly_)
+        return;
     for (float& s : samples_)
         s *= gain;
 }
 
 void SynthBuffer::Mix(const SynthBuffer& other, float gain) {
+    Note(kMix, other.recipe_, gain);
+    if (recipeOnly_)
+        return;
     const size_t n = std::min(size(), other.size());
     for (size_t i = 0; i < n; ++i)
         samples_[i] += other.samples_[i] * gain;
 }
 
 void SynthBuffer::Echo(double delay, float feedback, int repeats) {
+    Note(kEcho, delay, feedback, repeats);
+    if (recipeOnly_)
+        return;
     std::vector<float> copy = samples_;
     const size_t step = ToSample(delay);
     for (int r = 1; r <= repeats; ++r) {
@@ -230,6 +315,9 @@ void SynthBuffer::Echo(double delay, float feedback, int repeats) {
 }
 
 void SynthBuffer::LowPass(float cutoffHz) {
+    Note(kLowPass, cutoffHz);
+    if (recipeOnly_)
+        return;
     if (samples_.empty())
         return;
     const float a = 1.0f - std::exp(-kTwoPi * cutoffHz / static_cast<float>(frequency_));
@@ -251,6 +339,9 @@ void SynthBuffer::LowPass(float cutoffHz) {
 }
 
 void SynthBuffer::Normalize(float peak) {
+    Note(kNormalize, peak);
+    if (recipeOnly_)
+        return;
     float loudest = 0.0f;
     for (float s : samples_)
         loudest = std::max(loudest, std::abs(s));

@@ -28,6 +28,8 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     const ComponentType& Type() const { return *type_; }
+    // Grows with every component the engine attaches: orders components by creation.
+    long long creationSerial() const { return serial_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -60,6 +62,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class HookList;
     friend class ObjectCopier;
     friend class SceneLoader;
 
@@ -70,6 +73,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;
     long long serial_ = 0;
+    unsigned hookLists_ = 0;  // the frame-hook lists it is on, one bit per FrameHook
     void PruneFinished();
 
     std::vector<std::shared_ptr<SequenceState>> sequences_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -10,12 +11,20 @@ namespace platform {
 
 class Component;
 
-// What the engine knows of a component class: the name scene files use, how to make one, and
-// where it runs relative to other classes (lower execution orders run their hooks first).
+// The per-frame hooks a class may override; the frame loop calls a hook only on the classes
+// that override it.
+enum class FrameHook : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
+
+// What the engine knows of a component class: the name scene files use, how to make one,
+// where it runs relative to other classes (lower execution orders run their hooks first) and
+// which frame hooks it overrides.
 struct ComponentType {
     std::string name;
     int executionOrder = 0;
     std::unique_ptr<Component> (*create)() = nullptr;
+    unsigned frameHooks = 0;
+
+    bool Overrides(FrameHook hook) const { return (frameHooks & static_cast<unsigned>(hook)) != 0; }
 };
 
 class ComponentRegistry {
@@ -42,8 +51,23 @@ private:
     template <typename T>
     static ComponentType& MutableOf() {
         static ComponentType type{ShortName(typeid(T).name()), 0,
-                                  [] { return std::unique_ptr<Component>(new T()); }};
+                                  [] { return std::unique_ptr<Component>(new T()); },
+                                  FrameHooksOf<T>()};
         return type;
+    }
+    // A class that declares none of the hooks itself (nor through a base between it and
+    // Component) names Component's own empty ones.
+    template <typename T>
+    static constexpr unsigned FrameHooksOf() {
+        using Plain = void (Component::*)();
+        unsigned hooks = 0;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), Plain>)
+            hooks |= static_cast<unsigned>(FrameHook::FixedUpdate);
+        if (!std::is_same_v<decltype(&T::Update), Plain>)
+            hooks |= static_cast<unsigned>(FrameHook::Update);
+        if (!std::is_same_v<decltype(&T::LateUpdate), Plain>)
+            hooks |= static_cast<unsigned>(FrameHook::LateUpdate);
+        return hooks;
     }
     static void Add(ComponentType& type);
     static std::string ShortName(const char* mangled);

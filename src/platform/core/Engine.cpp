@@ -30,6 +30,7 @@ Engine::~Engine() {
     }
     scheduled_.clear();
     ordered_.clear();
+    moved_.clear();
     objects_.clear();
     if (gCurrent == this)
         gCurrent = previous_;
@@ -61,7 +62,7 @@ void Engine::Frame(float deltaSeconds) {
     int steps = 0;
     const float fixed = clock_.fixedDeltaTime;
     while (accumulator_ + 1e-6f >= fixed && steps < settings_.maxFixedStepsPerFrame) {
-        FixedStep();
+        FixedStep(clock_.time - static_cast<double>(accumulator_ - fixed));
         accumulator_ -= fixed;
         ++steps;
     }
@@ -69,17 +70,19 @@ void Engine::Frame(float deltaSeconds) {
         accumulator_ = std::min(accumulator_, fixed);
 
     RunPendingStarts();
-    ForEachLive([](Component& c) { c.Update(); });
+    updates_.Run([](Component& c) { c.Update(); });
     RunSequences();
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    lateUpdates_.Run([](Component& c) { c.LateUpdate(); });
     for (EngineSystem* s : systems_)
         s->Render();
     EndOfFrame();
 }
 
-void Engine::FixedStep() {
+void Engine::FixedStep(double stepEnd) {
+    for (EngineSystem* s : systems_)
+        s->BeginFixedStep(stepEnd);
     clock_.inFixedStep = true;
-    ForEachLive([](Component& c) { c.FixedUpdate(); });
+    fixedUpdates_.Run([](Component& c) { c.FixedUpdate(); });
     for (EngineSystem* s : systems_)
         s->FixedStep(clock_.fixedDeltaTime);
     clock_.inFixedStep = false;
@@ -94,6 +97,18 @@ void Engine::ForEachLive(Hook hook) {
         Component* c = ordered_[i];
         if (c->started_ && Live(*c))
             hook(*c);
+    }
+}
+
+void Engine::JoinHookLists(Component& c) {
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        list->Join(c);
+}
+
+void Engine::MarkHookListsStale(const Component& c) {
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_}) {
+        if (c.Type().Overrides(list->hook()))
+            list->MarkStale();
     }
 }
 
@@ -263,11 +278,14 @@ void Engine::OnComponentEnabled(Component& c) {
         c.enabledCalled_ = true;
         c.OnEnable();
     }
+    if (c.IsAlive() && c.isActiveAndEnabled())
+        JoinHookLists(c);
     if (!c.started_)
         pendingStart_.emplace_back(&c);
 }
 
 void Engine::OnComponentDisabled(Component& c) {
+    MarkHookListsStale(c);
     if (!c.enabledCalled_)
         return;
     c.enabledCalled_ = false;
@@ -342,6 +360,7 @@ void Engine::DestroyComponent(Component& c) {
     for (EngineSystem* s : systems_)
         s->OnComponentGone(c);
     c.MarkDestroyed();
+    MarkHookListsStale(c);
     anyDead_ = true;
 }
 
@@ -363,10 +382,13 @@ void Engine::FreeDead() {
         return;
     anyDead_ = false;
     std::erase_if(ordered_, [](const Component* c) { return !c->IsAlive(); });
+    for (HookList* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        list->DropDead();
     std::erase_if(pendingStart_, [](const Ref<Component>& c) { return !c; });
     for (auto& object : objects_) {
         std::erase_if(object->components_, [](const auto& c) { return !c->IsAlive(); });
     }
+    std::erase_if(moved_, [](const Transform* t) { return !t->gameObject().IsAlive(); });
     for (auto& object : objects_) {
         Transform* parent = object->transform_.parent_;
         if (!object->IsAlive() && parent && parent->gameObject().IsAlive()) {
@@ -463,12 +485,32 @@ std::string Engine::LoadSceneNow(const std::string& name) {
     return "";
 }
 
+void Engine::MarkMoved(Transform& transform) {
+    if (transform.listedMoved_)
+        return;
+    transform.listedMoved_ = true;
+    moved_.push_back(&transform);
+}
+
+std::vector<Transform*> Engine::TakeMoved() {
+    std::vector<Transform*> taken;
+    taken.swap(moved_);
+    for (Transform* t : taken)
+        t->listedMoved_ = false;
+    return taken;
+}
+
 void Engine::AddSystem(EngineSystem* system) {
     systems_.push_back(system);
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
     std::erase(systems_, system);
+}
+
+bool Engine::DrawsFrames() const {
+    return std::any_of(systems_.begin(), systems_.end(),
+                       [](const EngineSystem* s) { return s->DrawsFrames(); });
 }
 
 void Engine::Quit() {

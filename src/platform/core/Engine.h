@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HookList.h"
 
 namespace platform {
 
@@ -105,6 +106,9 @@ public:
         return nullptr;
     }
 
+    // Whether a system puts this frame on a screen (a window, or an offscreen picture).
+    bool DrawsFrames() const;
+
     void Quit();
     bool QuitRequested() const { return quitRequested_; }
 
@@ -113,7 +117,13 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
     size_t ScheduledSequenceCount() const { return scheduled_.size(); }
 
-    // Called by GameObject and Component; not for game code.
+    // Transforms written (or whose object changed layer) since the last call, each once; a
+    // written transform stands for its descendants too. Physics takes them every step instead
+    // of asking every collider whether it moved.
+    std::vector<Transform*> TakeMoved();
+
+    // Called by GameObject, Component and Transform; not for game code.
+    void MarkMoved(Transform& transform);
     void OnActivated(GameObject& object);
     void OnDeactivated(GameObject& object);
     void OnComponentEnabled(Component& component);
@@ -127,9 +137,11 @@ public:
 private:
     static bool Live(const Component& c) { return c.IsAlive() && c.isActiveAndEnabled(); }
     void RunPendingStarts();
-    void FixedStep();
+    void FixedStep(double stepEnd);
     template <typename Hook>
     void ForEachLive(Hook hook);
+    void JoinHookLists(Component& component);
+    void MarkHookListsStale(const Component& component);
     void RunSequences();
     void EndOfFrame();
     void DestroyTree(GameObject& object);
@@ -140,9 +152,13 @@ private:
 
     EngineSettings settings_;
     FrameClock clock_;
+    std::vector<Transform*> moved_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> ordered_;
     bool orderDirty_ = false;
+    HookList fixedUpdates_{FrameHook::FixedUpdate};
+    HookList updates_{FrameHook::Update};
+    HookList lateUpdates_{FrameHook::LateUpdate};
     std::vector<Ref<Component>> pendingStart_;
     std::vector<std::shared_ptr<SequenceState>> scheduled_;
     struct Delayed {

@@ -10,7 +10,11 @@ GameObject::GameObject(Engine& engine, std::string objectName)
 GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
+    if (layer_ == layer)
+        return;
     layer_ = layer;
+    // Physics refilters the object's colliders when it next looks at the moved objects.
+    engine_->MarkMoved(transform_);
 }
 
 void GameObject::SetActive(bool active) {

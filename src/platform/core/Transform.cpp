@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace platform {
@@ -12,6 +13,7 @@ uint64_t gTransformClock = 0;
 
 void Transform::Touch() {
     version_ = ++gTransformClock;
+    owner_->engine().MarkMoved(*this);
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -59,11 +59,13 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     // Grows whenever this transform or one of its ancestors is written; physics compares it
-    // with the value it last synchronised to tell that a body must be teleported.
+    // with the value it last synchronised to tell that a body must be teleported. A write also
+    // puts the transform on its engine's list of moved transforms (see Engine::TakeMoved).
     uint64_t Version() const;
 
 private:
     friend class Engine;
+    friend class GameObject;
     void Touch();
 
     GameObject* owner_;
@@ -73,6 +75,7 @@ private:
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     uint64_t version_ = 0;
+    bool listedMoved_ = false;  // on the engine's moved list since it was last taken
 };
 
 }  // namespace platform

@@ -16,6 +16,9 @@ struct InputEvent {
     bool down = false;                   // Touch, Key, VirtualSide
     Key key = Key::Escape;               // Key
     ScreenSide side = ScreenSide::Left;  // VirtualSide
+    // Engine seconds after the start of the frame before the one it was built into: where in
+    // time it lands, and so the physics step it reaches.
+    float offset = 0.0f;
 
     bool operator==(const InputEvent&) const = default;
 };

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -11,6 +13,10 @@ namespace platform {
 
 InputSystem::InputSystem() : pump_(std::make_unique<SdlEventPump>(*this)) {}
 InputSystem::~InputSystem() = default;
+
+double InputSystem::Now() {
+    return Engine::HasCurrent() ? Engine::Current().clock().time : 0.0;
+}
 
 void InputSystem::BeginFrame() {
     PollControls();
@@ -24,6 +30,21 @@ void InputSystem::BeginFrame() {
     frameEvents_.clear();
     touches_.BuildFrame();
     keys_.BuildFrame();
+    previousFrameTime_ = Now();
+}
+
+void InputSystem::BeginFixedStep(double stepEnd) {
+    touches_.BuildStep(stepEnd);
+}
+
+const std::vector<Touch>& InputSystem::touches() const {
+    const bool inStep = Engine::HasCurrent() && Engine::Current().clock().inFixedStep;
+    return inStep ? touches_.stepTouches() : touches_.touches();
+}
+
+double InputSystem::EventTime(double ageSeconds) const {
+    const double scale = Engine::HasCurrent() ? Engine::Current().clock().timeScale : 1.0;
+    return std::max(previousFrameTime_, Now() - std::max(ageSeconds, 0.0) * scale);
 }
 
 void InputSystem::PollControls() {
@@ -37,64 +58,84 @@ void InputSystem::FeedFrames(Feed feed, Controls controls) {
     controls_ = std::move(controls);
 }
 
-bool InputSystem::Admit(const InputEvent& event) {
+bool InputSystem::Admit(InputEvent event, double time) {
     if (pumping_ && feed_) {
         if (controls_)
             controls_(event);
         return false;
     }
+    event.offset = static_cast<float>(time - previousFrameTime_);
     if (observer_)
         frameEvents_.push_back(event);
     return true;
 }
 
+// A recorded call lands at its own time again: its offset from the previous frame's start.
 void InputSystem::Inject(const InputEvent& event) {
+    const double time = previousFrameTime_ + static_cast<double>(event.offset);
     switch (event.kind) {
         case InputEvent::Kind::Touch:
-            InjectTouch(event.fingerId, event.position, event.down);
+            InjectTouchAt(event.fingerId, event.position, event.down, time);
             break;
         case InputEvent::Kind::CancelTouch:
-            CancelTouch(event.fingerId);
+            CancelTouchAt(event.fingerId, time);
             break;
         case InputEvent::Kind::Key:
-            InjectKey(event.key, event.down);
+            InjectKeyAt(event.key, event.down, time);
             break;
         case InputEvent::Kind::VirtualSide:
-            PressVirtual(event.side, event.down);
+            PressVirtualAt(event.side, event.down, time);
             break;
     }
 }
 
 void InputSystem::PressVirtual(ScreenSide side, bool down) {
-    if (!Admit({.kind = InputEvent::Kind::VirtualSide, .down = down, .side = side}))
+    PressVirtualAt(side, down, Now());
+}
+
+void InputSystem::PressVirtualAt(ScreenSide side, bool down, double time) {
+    if (!Admit({.kind = InputEvent::Kind::VirtualSide, .down = down, .side = side}, time))
         return;
-    virtual_.Hold(side, VirtualTouches::kProgramHolder, down);
+    virtual_.Hold(side, VirtualTouches::kProgramHolder, down, time);
 }
 
 void InputSystem::InjectTouch(int fingerId, Vector2 position, bool down) {
+    InjectTouchAt(fingerId, position, down, Now());
+}
+
+void InputSystem::InjectTouchAt(int fingerId, Vector2 position, bool down, double time) {
     if (!Admit({.kind = InputEvent::Kind::Touch,
                 .fingerId = fingerId,
                 .position = position,
-                .down = down}))
+                .down = down},
+               time))
         return;
     if (down) {
-        touches_.Press(fingerId, position);
+        touches_.Press(fingerId, position, time);
     } else {
-        touches_.Release(fingerId, position);
+        touches_.Release(fingerId, position, time);
     }
 }
 
 void InputSystem::CancelTouch(int fingerId) {
-    if (!Admit({.kind = InputEvent::Kind::CancelTouch, .fingerId = fingerId}))
+    CancelTouchAt(fingerId, Now());
+}
+
+void InputSystem::CancelTouchAt(int fingerId, double time) {
+    if (!Admit({.kind = InputEvent::Kind::CancelTouch, .fingerId = fingerId}, time))
         return;
-    touches_.Cancel(fingerId);
+    touches_.Cancel(fingerId, time);
 }
 
 void InputSystem::InjectKey(Key key, bool down) {
-    if (!Admit({.kind = InputEvent::Kind::Key, .down = down, .key = key}))
+    InjectKeyAt(key, down, Now());
+}
+
+void InputSystem::InjectKeyAt(Key key, bool down, double time) {
+    if (!Admit({.kind = InputEvent::Kind::Key, .down = down, .key = key}, time))
         return;
     keys_.Set(key, down);
-    virtual_.OnKey(key, down);
+    virtual_.OnKey(key, down, time);
 }
 
 void InputSystem::PlayScript(InputScript script) {
@@ -119,7 +160,7 @@ void InputSystem::ApplyScript() {
     // A wait that holds at once ends in the frame it began, and the entries after it go on.
     for (auto due = script_.TakeDue(scriptTime_); !due.empty(); due = script_.TakeDue(0.0)) {
         for (const InputScriptEntry& entry : due)
-            Apply(entry);
+            Apply(entry, EventTime(scriptTime_ - entry.time));
         if (!waiting_ || !WaitOver())
             break;
         scriptTime_ = 0.0;
@@ -158,26 +199,27 @@ Vector2 InputSystem::ScriptToScreen(Vector2 position) {
     return {position.x, static_cast<float>(Screen::height()) - position.y};
 }
 
-void InputSystem::Apply(const InputScriptEntry& entry) {
+// An entry lands in the physics step of its own time, not of the frame that found it due.
+void InputSystem::Apply(const InputScriptEntry& entry, double time) {
     const bool tap = !entry.down.has_value();
     const bool down = entry.down.value_or(true);
     switch (entry.kind) {
         case InputScriptEntry::Kind::SideTouch:
-            PressVirtual(entry.side, down);
+            PressVirtualAt(entry.side, down, time);
             if (tap)
-                PressVirtual(entry.side, false);
+                PressVirtualAt(entry.side, false, time);
             break;
         case InputScriptEntry::Kind::Touch: {
             const Vector2 position = ScriptToScreen(entry.position);
-            InjectTouch(entry.fingerId, position, down);
+            InjectTouchAt(entry.fingerId, position, down, time);
             if (tap)
-                InjectTouch(entry.fingerId, position, false);
+                InjectTouchAt(entry.fingerId, position, false, time);
             break;
         }
         case InputScriptEntry::Kind::Key:
-            InjectKey(entry.key, down);
+            InjectKeyAt(entry.key, down, time);
             if (tap)
-                InjectKey(entry.key, false);
+                InjectKeyAt(entry.key, false, time);
             break;
         case InputScriptEntry::Kind::Wait:
             waiting_ = entry;

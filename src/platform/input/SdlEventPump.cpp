@@ -72,6 +72,11 @@ Vector2 MouseToPixels(Uint32 windowId, int x, int y) {
             static_cast<float>(Screen::height()) - static_cast<float>(y) * scaleY};
 }
 
+// Seconds between an event and now.
+double AgeOf(Uint32 timestamp) {
+    return static_cast<double>(SDL_GetTicks() - timestamp) / 1000.0;
+}
+
 Vector2 FingerToPixels(float x, float y) {
     return {x * static_cast<float>(Screen::width()),
             (1.0f - y) * static_cast<float>(Screen::height())};
@@ -135,7 +140,8 @@ void SdlEventPump::HandleFinger(const void* raw) {
         return;
     const Vector2 position = FingerToPixels(f.x, f.y);
     const int id = FingerIdFor(f.touchId, f.fingerId);
-    input_.InjectTouch(id, position, f.type != SDL_FINGERUP);
+    input_.InjectTouchAt(id, position, f.type != SDL_FINGERUP,
+                         input_.EventTime(AgeOf(f.timestamp)));
     if (f.type == SDL_FINGERUP)
         ForgetFinger(f.touchId, f.fingerId);
 }
@@ -146,8 +152,9 @@ void SdlEventPump::HandleMouse(const void* raw) {
         // Mouse events SDL makes up from fingers: the fingers are already touches.
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
             return;
-        input_.InjectTouch(kMouseFingerId, MouseToPixels(e.motion.windowID, e.motion.x, e.motion.y),
-                           true);
+        input_.InjectTouchAt(kMouseFingerId,
+                             MouseToPixels(e.motion.windowID, e.motion.x, e.motion.y), true,
+                             input_.EventTime(AgeOf(e.motion.timestamp)));
         return;
     }
     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
@@ -156,8 +163,8 @@ void SdlEventPump::HandleMouse(const void* raw) {
     if (down == mouseDown_)
         return;
     mouseDown_ = down;
-    input_.InjectTouch(kMouseFingerId, MouseToPixels(e.button.windowID, e.button.x, e.button.y),
-                       down);
+    input_.InjectTouchAt(kMouseFingerId, MouseToPixels(e.button.windowID, e.button.x, e.button.y),
+                         down, input_.EventTime(AgeOf(e.button.timestamp)));
 }
 
 void SdlEventPump::HandleKey(const void* raw) {
@@ -165,7 +172,7 @@ void SdlEventPump::HandleKey(const void* raw) {
     if (k.repeat != 0)
         return;
     if (const auto key = KeyOf(k.keysym.sym))
-        input_.InjectKey(*key, k.type == SDL_KEYDOWN);
+        input_.InjectKeyAt(*key, k.type == SDL_KEYDOWN, input_.EventTime(AgeOf(k.timestamp)));
 }
 
 void SdlEventPump::HandleWindow(const void* raw) {

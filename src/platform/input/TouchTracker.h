@@ -2,44 +2,32 @@
 
 #include <vector>
 
-#include "platform/input/Input.h"
+#include "platform/input/TouchView.h"
 
 namespace platform {
 
-// Turns finger presses, moves and releases into the frame's touch list. A finger that went down
-// reports Began in its first frame, then Moved or Stationary, then Ended (or Canceled) in the
-// frame it lifted; the frame after, it is gone. Touches keep the order their fingers went down.
+// The touches twice over, from the same timed events: once per frame (what Update code and the
+// interface see) and once per physics step (what FixedUpdate code sees), so that a press lands
+// in the step it falls in: Began there, Stationary or Moved from the next step on.
 class TouchTracker {
 public:
-    void Press(int fingerId, Vector2 position);
-    void Move(int fingerId, Vector2 position);
-    void Release(int fingerId, Vector2 position);
-    void Cancel(int fingerId);
+    void Press(int fingerId, Vector2 position, double time);
+    void Move(int fingerId, Vector2 position, double time);
+    void Release(int fingerId, Vector2 position, double time);
+    void Cancel(int fingerId, double time);
 
     // Applies what arrived since the last frame and returns the new frame's touches.
-    const std::vector<Touch>& BuildFrame();
-    const std::vector<Touch>& touches() const { return frame_; }
+    const std::vector<Touch>& BuildFrame() { return frame_.Build(); }
+    // Applies what arrived by the end of a physics step and returns the step's touches.
+    const std::vector<Touch>& BuildStep(double stepEnd) { return step_.Build(stepEnd); }
+    const std::vector<Touch>& touches() const { return frame_.touches(); }
+    const std::vector<Touch>& stepTouches() const { return step_.touches(); }
 
 private:
-    enum class Kind { Press, Move, Release, Cancel };
-    struct Event {
-        Kind kind;
-        int fingerId;
-        Vector2 position;
-    };
-    struct Finger {
-        int id;
-        Vector2 position;
-        Vector2 lastFramePosition;
-        TouchPhase phase;
-    };
+    void Push(const TouchView::Event& event);
 
-    bool Apply(const Event& event);
-    Finger* FindFinger(int fingerId);
-
-    std::vector<Event> queue_;
-    std::vector<Finger> fingers_;
-    std::vector<Touch> frame_;
+    TouchView frame_;
+    TouchView step_;
 };
 
 }  // namespace platform

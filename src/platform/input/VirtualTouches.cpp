@@ -15,7 +15,7 @@ int VirtualTouches::FingerIdOf(ScreenSide side) {
     return side == ScreenSide::Left ? kLeftFingerId : kRightFingerId;
 }
 
-void VirtualTouches::Hold(ScreenSide side, uint32_t holder, bool down) {
+void VirtualTouches::Hold(ScreenSide side, uint32_t holder, bool down, double time) {
     uint32_t& holders = holders_[side == ScreenSide::Left ? 0 : 1];
     const bool wasDown = holders != 0;
     holders = down ? (holders | holder) : (holders & ~holder);
@@ -23,24 +23,24 @@ void VirtualTouches::Hold(ScreenSide side, uint32_t holder, bool down) {
     if (isDown == wasDown)
         return;
     if (isDown) {
-        touches_.Press(FingerIdOf(side), PointOf(side));
+        touches_.Press(FingerIdOf(side), PointOf(side), time);
     } else {
-        touches_.Release(FingerIdOf(side), PointOf(side));
+        touches_.Release(FingerIdOf(side), PointOf(side), time);
     }
 }
 
-void VirtualTouches::OnKey(Key key, bool down) {
+void VirtualTouches::OnKey(Key key, bool down, double time) {
     const uint32_t holder = 1u << static_cast<uint32_t>(key);
     switch (key) {
         case Key::LeftShift:
         case Key::Z:
         case Key::LeftArrow:
-            Hold(ScreenSide::Left, holder, down);
+            Hold(ScreenSide::Left, holder, down, time);
             break;
         case Key::RightShift:
         case Key::M:
         case Key::RightArrow:
-            Hold(ScreenSide::Right, holder, down);
+            Hold(ScreenSide::Right, holder, down, time);
             break;
         default:
             break;

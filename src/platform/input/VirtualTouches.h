@@ -23,10 +23,10 @@ public:
 
     explicit VirtualTouches(TouchTracker& touches) : touches_(touches) {}
 
-    // Presses or releases the side for one holder.
-    void Hold(ScreenSide side, uint32_t holder, bool down);
+    // Presses or releases the side for one holder at `time` (engine seconds).
+    void Hold(ScreenSide side, uint32_t holder, bool down, double time);
     // Keys that hold a side: Left Shift, Z, Left arrow (left); Right Shift, M, Right arrow (right).
-    void OnKey(Key key, bool down);
+    void OnKey(Key key, bool down, double time);
 
     // Quarter and three-quarter width at mid height, in pixels from the bottom-left corner.
     static Vector2 PointOf(ScreenSide side);

@@ -34,7 +34,9 @@ void ContactTracker::BeginStep() {
 }
 
 ContactTracker::Key ContactTracker::KeyOf(Collider& a, Collider& b, bool& swapped) {
-    swapped = std::less<const Collider*>()(&b, &a);
+    // The older collider comes first, so both sides hear of a contact in the same order on
+    // every run, whatever the memory layout.
+    swapped = b.creationSerial() < a.creationSerial();
     return swapped ? Key{&b, &a} : Key{&a, &b};
 }
 

@@ -33,7 +33,8 @@ PhysicsSystem* PhysicsSystem::Current() {
 void PhysicsSystem::FixedStep(float dt) {
     if (!adopted_)
         AdoptExistingComponents();
-    world_->Step(dt);
+    Engine& engine = engine_ ? *engine_ : Engine::Current();
+    world_->Step(dt, engine.TakeMoved());
     world_->DeliverContacts();
 }
 

@@ -177,6 +177,7 @@ void PhysicsWorld::RefreshCollider(Collider& collider) {
 }
 
 void PhysicsWorld::Attach(ColliderRecord& record) {
+    watch_.Invalidate();
     Collider& c = *record.component;
     BodyRecord* body = nullptr;
     for (const Transform* t = &c.transform(); t && !body; t = t->parent()) {
@@ -203,6 +204,7 @@ void PhysicsWorld::Attach(ColliderRecord& record) {
 }
 
 void PhysicsWorld::Detach(ColliderRecord& record) {
+    watch_.Invalidate();
     if (record.body) {
         std::erase(record.body->parts, record.component);
         record.body->dirty = true;
@@ -257,6 +259,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     body.world_ = this;
     body.record_ = record.get();
     bodies_.push_back(std::move(record));
+    watch_.Invalidate();
     // The colliders below it move with it from now on.
     for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>()) {
         RefreshCollider(*c);
@@ -280,6 +283,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     body.world_ = nullptr;
     body.record_ = nullptr;
     EraseRecord(bodies_, record);
+    watch_.Invalidate();
     for (ColliderRecord* c : affected)
         Attach(*c);
 }
@@ -296,6 +300,11 @@ void PhysicsWorld::PushVelocity(Rigidbody& body) {
     record->body->setLinearVelocity(ToBullet(body.velocity_));
     record->body->setAngularVelocity(ToBullet(body.angularVelocity_));
     record->body->activate(true);
+}
+
+bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
+    const BodyRecord* record = body.record_;
+    return record && record->inWorld && !record->dirty && !record->body->isActive();
 }
 
 void PhysicsWorld::RebuildBody(BodyRecord& record) {
@@ -321,6 +330,7 @@ void PhysicsWorld::BuildBodyShape(BodyRecord& record, btVector3& inertia) {
     const float mass = record.component->mass();
     const btTransform toObject = ObjectPose(record.component->transform()).inverse();
     record.partPoses.clear();
+    record.scale = AbsScale(record.component->transform());
     record.sweepRadius = 0.0f;
     for (Collider* part : record.parts) {
         const Vector3 scale = AbsScale(part->transform());
@@ -385,7 +395,11 @@ void PhysicsWorld::ApplyBodyProperties(BodyRecord& record, const btVector3& iner
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(rb.useGravity() && !kinematic ? ToBullet(settings_.gravity) : zero);
     body.setDamping(BulletDamping(rb.drag(), dt_), BulletDamping(rb.angularDrag(), dt_));
-    body.setActivationState(DISABLE_DEACTIVATION);
+    // A dynamic body at rest falls asleep (Bullet's thresholds) and is woken by a touch from a
+    // moving body, a write to its transform or velocity, or a force. A kinematic body stays
+    // awake: it follows its transform and pushes what it meets.
+    body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    body.activate(true);
     const PhysicMaterial material =
         record.parts.empty() ? PhysicMaterial{} : record.parts.front()->material();
     body.setFriction(material.friction);
@@ -524,19 +538,22 @@ void PhysicsWorld::DriveJoints(float dt) {
 
 // ---- the step ----
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
     if (dt != dt_) {
         dt_ = dt;
         for (auto& body : bodies_)
             body->dirty = true;
     }
-    SyncBodies();
+    const PoseWatch::Affected affected = watch_.Collect(moved, bodies_, colliders_);
+    SyncBodies(affected);
     FlushBodies();
-    SyncColliders();
+    SyncColliders(affected.colliders);
     for (auto& record : bodies_) {
         Rigidbody& rb = *record->component;
-        if (rb.pendingForce_ != Vector3(0.0f))
+        if (rb.pendingForce_ != Vector3(0.0f)) {
             record->body->applyCentralForce(ToBullet(rb.pendingForce_));
+            record->body->activate(true);
+        }
         rb.pendingForce_ = Vector3(0.0f);
         record->preStep = record->body->getWorldTransform();
         record->preVelocity = record->body->getLinearVelocity();
@@ -564,12 +581,16 @@ void PhysicsWorld::FlushBodies() {
 
 // A moved transform teleports a dynamic body (keeping its velocity) and moves a kinematic one
 // (which then pushes what it meets).
-void PhysicsWorld::SyncBodies() {
-    for (auto& record : bodies_) {
+void PhysicsWorld::SyncBodies(const PoseWatch::Affected& moved) {
+    for (BodyRecord* record : moved.bodies) {
         if (record->dirty)
             continue;
         const Rigidbody& rb = *record->component;
-        if (rb.gameObject().layer() != record->layer || PartsMoved(*record)) {
+        // Moved as a whole, a body carries its parts along, unless it was scaled.
+        const bool reshaped =
+            record->reshapePass == record->watchPass ||
+            glm::length(AbsScale(rb.transform()) - record->scale) > kPoseTolerance;
+        if (rb.gameObject().layer() != record->layer || (reshaped && PartsMoved(*record))) {
             record->dirty = true;
             continue;
         }
@@ -607,8 +628,8 @@ bool PhysicsWorld::PartsMoved(BodyRecord& record) {
     return false;
 }
 
-void PhysicsWorld::SyncColliders() {
-    for (auto& record : colliders_) {
+void PhysicsWorld::SyncColliders(const std::vector<ColliderRecord*>& moved) {
+    for (ColliderRecord* record : moved) {
         if (!record->bulletObject)
             continue;
         const Collider& c = *record->component;
@@ -637,6 +658,11 @@ void PhysicsWorld::WriteBackBodies() {
         if (rb.isKinematic())
             continue;
         const btRigidBody& body = *record->body;
+        // A sleeping body does not move: its pose was written in the step it fell asleep.
+        const bool asleep = !body.isActive();
+        if (asleep && record->writtenAsleep)
+            continue;
+        record->writtenAsleep = asleep;
         const btTransform pose = body.getWorldTransform() * record->comOffset.inverse();
         Transform& t = rb.transform();
         t.SetPosition(FromBullet(pose.getOrigin()));

@@ -12,6 +12,7 @@
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/ObjectTag.h"
 #include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PoseWatch.h"
 
 namespace platform {
 
@@ -39,11 +40,15 @@ struct BodyRecord {
     std::vector<Collider*> parts;  // solid colliders, in compound child order
     std::vector<PartPose> partPoses;
     btTransform comOffset = btTransform::getIdentity();
+    Vector3 scale{1.0f};  // the body object's scale when its shape was built
     float sweepRadius = 0.0f;
     int layer = 0;
     uint64_t syncedVersion = 0;
+    unsigned long long watchPass = 0;    // the last PoseWatch pass that listed it
+    unsigned long long reshapePass = 0;  // the last PoseWatch pass that found its parts moved
     bool dirty = true;
     bool inWorld = false;
+    bool writtenAsleep = false;  // its resting pose has been written since it fell asleep
     btTransform preStep = btTransform::getIdentity();
     btVector3 preVelocity{0, 0, 0};
 };
@@ -60,6 +65,7 @@ struct ColliderRecord {
     Vector3 scale{1.0f};
     int layer = 0;
     uint64_t syncedVersion = 0;
+    unsigned long long watchPass = 0;  // the last PoseWatch pass that listed it
 };
 
 struct JointRecord {
@@ -91,12 +97,14 @@ public:
     void RemoveBody(Rigidbody& body);
     void RefreshBody(Rigidbody& body);
     void PushVelocity(Rigidbody& body);
+    bool IsSleeping(const Rigidbody& body) const;
     void AddJoint(HingeJoint& joint);
     void RemoveJoint(HingeJoint& joint);
     float HingeAngle(const HingeJoint& joint);
     float HingeVelocity(const HingeJoint& joint);
 
-    void Step(float dt);
+    // One step; `moved` are the transforms written since the last step (Engine::TakeMoved).
+    void Step(float dt, const std::vector<Transform*>& moved);
     void DeliverContacts() { contacts_.Deliver(); }
     const std::map<std::string, long long>& BallTouchCounts() const {
         return contacts_.BallTouchCounts();
@@ -115,9 +123,9 @@ private:
     float HingeRate(const JointRecord& record) const;
 
     void FlushBodies();
-    void SyncBodies();
+    void SyncBodies(const PoseWatch::Affected& moved);
     bool PartsMoved(BodyRecord& record);
-    void SyncColliders();
+    void SyncColliders(const std::vector<ColliderRecord*>& moved);
     void DriveJoints(float dt);
     void WriteBackBodies();
     void CollectContacts();
@@ -140,6 +148,7 @@ private:
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
     std::vector<std::unique_ptr<JointRecord>> joints_;
+    PoseWatch watch_;
     float dt_ = 1.0f / 240.0f;
 };
 

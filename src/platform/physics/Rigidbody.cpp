@@ -61,6 +61,10 @@ void Rigidbody::SetKinematic(bool kinematic, bool keepVelocity) {
     PropertiesChanged();
 }
 
+bool Rigidbody::IsSleeping() const {
+    return world_ && world_->IsSleeping(*this);
+}
+
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
     detection_ = mode;
     PropertiesChanged();

@@ -54,6 +54,10 @@ public:
     // moves with once it is dynamic again. With keepVelocity false the velocity becomes zero.
     void SetKinematic(bool kinematic, bool keepVelocity = true);
 
+    // A dynamic body that has rested for a while sleeps until something touches, moves or
+    // pushes it; a sleeping body costs the simulation nothing.
+    bool IsSleeping() const;
+
     CollisionDetectionMode collisionDetectionMode() const { return detection_; }
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
 

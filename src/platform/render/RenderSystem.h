@@ -41,6 +41,7 @@ public:
 
     void BeginFrame() override;
     void Render() override;
+    bool DrawsFrames() const override { return true; }
 
     // The last frame, rows top to bottom.
     ImageData CaptureFrame() const;

@@ -24,7 +24,7 @@ struct ReplayCheckpoint {
 // A recorded run: how it started, every frame's time step and the fixed steps it ran, every
 // input call with the frame it belongs to, and a checkpoint every second of play.
 struct Replay {
-    static constexpr uint32_t kFormatVersion = 1;
+    static constexpr uint32_t kFormatVersion = 2;
 
     struct Frame {
         float dt = 0.0f;

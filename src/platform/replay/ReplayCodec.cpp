@@ -136,6 +136,7 @@ void WriteEvent(Writer& w, const InputEvent& e) {
             w.Byte(e.down);
             break;
     }
+    w.Float(e.offset);
 }
 
 int32_t ReadInt32(Reader& r, const char* what) {
@@ -192,6 +193,10 @@ InputEvent ReadEvent(Reader& r) {
             break;
         }
     }
+    e.offset = r.Float("an input's time");
+    // Within the frame it belongs to; a frame lasts at most a tenth of a second.
+    if (!std::isfinite(e.offset) || e.offset < 0.0f || e.offset > 1.0f)
+        throw ReplayError("replay file: input time out of range");
     return e;
 }
 

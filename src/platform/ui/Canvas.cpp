@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -13,6 +14,18 @@ void Canvas::VisitFields(FieldVisitor& v) {
     v.Field("referenceResolution", referenceResolution);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("sortingOrder", sortingOrder);
+}
+
+Canvas::~Canvas() {
+    CanvasRegistry::Remove(*this);
+}
+
+void Canvas::OnEnable() {
+    CanvasRegistry::Add(*this);
+}
+
+void Canvas::OnDisable() {
+    CanvasRegistry::Remove(*this);
 }
 
 void Canvas::LateUpdate() {

@@ -15,7 +15,11 @@ public:
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
 
+    ~Canvas() override;
+
     void VisitFields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
     // Screen pixels per canvas unit for the current screen size.

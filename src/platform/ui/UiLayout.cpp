@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -72,7 +73,7 @@ void Visit(GameObject& object, Frame f, float canvasScale, const UiLayout::Visit
 
 std::vector<Canvas*> UiLayout::RootCanvases() {
     std::vector<Canvas*> roots;
-    for (Canvas* canvas : Engine::Current().FindObjectsOfType<Canvas>()) {
+    for (Canvas* canvas : CanvasRegistry::Current()) {
         if (canvas->isRootCanvas())
             roots.push_back(canvas);
     }

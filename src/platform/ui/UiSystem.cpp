@@ -16,13 +16,13 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::OnSceneUnload() {
+    targetsFrame_ = -1;
     pressed_.clear();
     consumed_.clear();
     tinted_.clear();
 }
 
 void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
-    raycaster_.Rebuild();
     std::vector<Ref<Button>> clicked;
     std::set<int> present;
     for (const Touch& touch : touches) {
@@ -30,7 +30,7 @@ void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
         const UiHit* hit = nullptr;
         switch (touch.phase) {
             case TouchPhase::Began:
-                hit = raycaster_.HitAt(touch.position);
+                hit = Targets().HitAt(touch.position);
                 if (!hit)
                     break;
                 consumed_.insert(touch.fingerId);
@@ -42,7 +42,7 @@ void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
                 const auto found = pressed_.find(touch.fingerId);
                 if (found == pressed_.end())
                     break;
-                hit = raycaster_.HitAt(touch.position);
+                hit = Targets().HitAt(touch.position);
                 if (hit && found->second && hit->button == found->second &&
                     hit->button->IsInteractable(hit->groupAllows)) {
                     clicked.push_back(found->second);
@@ -76,6 +76,15 @@ void UiSystem::ProcessTouches(const std::vector<Touch>& touches) {
     }
 }
 
+const UiRaycaster& UiSystem::Targets() const {
+    const long long frame = Engine::Current().clock().frameCount;
+    if (targetsFrame_ != frame) {
+        targetsFrame_ = frame;
+        raycaster_.Rebuild();
+    }
+    return raycaster_;
+}
+
 void UiSystem::Forget(int fingerId) {
     consumed_.erase(fingerId);
     pressed_.erase(fingerId);
@@ -97,14 +106,14 @@ void UiSystem::RefreshPressedTints() {
 
 void UiSystem::DrawCanvases() {
     const long long frame = Engine::Current().clock().frameCount;
-    if (drawnFrame_ == frame)
+    if (drawnFrame_ == frame || !Engine::Current().DrawsFrames())
         return;
     drawnFrame_ = frame;
     CanvasRenderer::Draw(ScreenDrawList().quads);
 }
 
 bool UiSystem::IsPointerOverUi(Vector2 screenPosition) const {
-    return raycaster_.HitAt(screenPosition) != nullptr;
+    return Targets().HitAt(screenPosition) != nullptr;
 }
 
 }  // namespace platform

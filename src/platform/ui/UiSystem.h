@@ -17,7 +17,9 @@ class Button;
 // last frame's 2D quads, hit-tests the frame's touches against the canvases and clicks the
 // buttons whose press began and ended on them; a touch that began over UI is "consumed" until
 // it lifts, so flipper input can ignore it. The first canvas to reach LateUpdate draws every
-// canvas into ScreenDrawList() once per frame through it.
+// canvas into ScreenDrawList() once per frame through it, when a system puts the frame on a
+// screen. The touch targets are laid out only in a frame that asks for them (a touch begins or
+// ends, or someone asks what is under a point).
 class UiSystem : public EngineSystem {
 public:
     void BeginFrame() override;
@@ -32,10 +34,13 @@ public:
     bool IsTouchConsumed(int fingerId) const { return consumed_.count(fingerId) > 0; }
 
 private:
+    // The touch targets of this frame, laid out on first use.
+    const UiRaycaster& Targets() const;
     void Forget(int fingerId);
     void RefreshPressedTints();
 
-    UiRaycaster raycaster_;
+    mutable UiRaycaster raycaster_;
+    mutable long long targetsFrame_ = -1;
     std::map<int, Ref<Button>> pressed_;  // finger -> the button its press began on
     std::vector<Ref<Button>> tinted_;
     std::set<int> consumed_;

@@ -157,3 +157,115 @@ TEST(Lifecycle, FixedStepsFollowTheAccumulator) {
 }
 
 }  // namespace
+
+// Acts on another object's recorder during its own Update, before or after it in order.
+class Meddler : public platform::Component {
+public:
+    std::function<void()> act;
+    void Update() override {
+        if (act)
+            act();
+        act = nullptr;
+    }
+};
+
+struct MeddleCase {
+    const char* name;
+    // Runs before the frame of the meddling, with a frame after it.
+    std::function<void(GameObject& early, GameObject& target)> before;
+    // Runs during the meddler's Update; `target` was created after the meddler, `early` before.
+    std::function<void(Engine&, GameObject& early, GameObject& target)> act;
+    std::vector<std::string> expected;  // the Update calls of that frame and the next
+};
+
+class HookListTest : public ::testing::TestWithParam<MeddleCase> {};
+
+TEST_P(HookListTest, ChangesDuringAHookKeepTheOrder) {
+    Engine engine;
+    GameObject* early = Make(engine, "early");
+    Meddler* meddler = engine.CreateObject("meddler")->AddComponent<Meddler>();
+    GameObject* target = Make(engine, "target");
+    Make(engine, "last");
+    engine.Frame(kFrame);
+    // Takes the recorders off the lists once so they come back through enabling.
+    early->SetActive(false);
+    target->SetActive(false);
+    engine.Frame(kFrame);
+    early->SetActive(true);
+    target->SetActive(true);
+    engine.Frame(kFrame);
+    if (GetParam().before) {
+        GetParam().before(*early, *target);
+        engine.Frame(kFrame);
+    }
+    meddler->act = [&] { GetParam().act(engine, *early, *target); };
+    Recorder::Journal().clear();
+    engine.Frame(kFrame);
+    Recorder::Journal().push_back("--");
+    engine.Frame(kFrame);
+    std::vector<std::string> updates;
+    for (const std::string& entry : Recorder::Journal()) {
+        if (entry.ends_with(".Update") || entry == "--")
+            updates.push_back(entry);
+    }
+    EXPECT_EQ(updates, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HookListTest,
+    ::testing::Values(
+        MeddleCase{"DisabledAheadIsSkippedAtOnce",
+                   nullptr,
+                   [](Engine&, GameObject&, GameObject& target) {
+                       target.GetComponent<Recorder>()->SetEnabled(false);
+                   },
+                   {"early.Update", "last.Update", "--", "early.Update", "last.Update"}},
+        MeddleCase{"DestroyedAheadIsSkippedAtOnce",
+                   nullptr,
+                   [](Engine& e, GameObject&, GameObject& target) { e.Destroy(&target); },
+                   {"early.Update", "last.Update", "--", "early.Update", "last.Update"}},
+        MeddleCase{"ReenabledAheadRunsThisFrameInItsPlace",
+                   nullptr,
+                   [](Engine&, GameObject&, GameObject& target) {
+                       target.SetActive(false);
+                       target.SetActive(true);
+                   },
+                   {"early.Update", "target.Update", "last.Update", "--", "early.Update",
+                    "target.Update", "last.Update"}},
+        MeddleCase{"ReturningAheadRunsThisFrameInItsPlace",
+                   [](GameObject&, GameObject& target) { target.SetActive(false); },
+                   [](Engine&, GameObject&, GameObject& target) { target.SetActive(true); },
+                   {"early.Update", "target.Update", "last.Update", "--", "early.Update",
+                    "target.Update", "last.Update"}},
+        MeddleCase{"ReenabledBehindWaitsForTheNextFrame",
+                   [](GameObject& early, GameObject&) { early.SetActive(false); },
+                   [](Engine&, GameObject& early, GameObject&) { early.SetActive(true); },
+                   {"target.Update", "last.Update", "--", "early.Update", "target.Update",
+                    "last.Update"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Plain : public platform::Component {};
+class LateOnly : public platform::Component {
+public:
+    void LateUpdate() override {}
+};
+class InheritsUpdate : public Recorder {};
+
+TEST(HookList, ClassesJoinOnlyTheHooksTheyOverride) {
+    using platform::ComponentRegistry;
+    using platform::FrameHook;
+    struct Row {
+        const platform::ComponentType& type;
+        bool fixed, update, late;
+    };
+    const Row rows[] = {{ComponentRegistry::Of<Plain>(), false, false, false},
+                        {ComponentRegistry::Of<LateOnly>(), false, false, true},
+                        {ComponentRegistry::Of<Recorder>(), true, true, true},
+                        {ComponentRegistry::Of<InheritsUpdate>(), true, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type.name);
+        EXPECT_EQ(row.type.Overrides(FrameHook::FixedUpdate), row.fixed);
+        EXPECT_EQ(row.type.Overrides(FrameHook::Update), row.update);
+        EXPECT_EQ(row.type.Overrides(FrameHook::LateUpdate), row.late);
+    }
+}

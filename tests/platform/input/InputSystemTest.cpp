@@ -142,6 +142,72 @@ TEST_F(InputTest, KeyTapIsDownOneFrameAndUpTheNext) {
     EXPECT_FALSE(Input::anyKey());
 }
 
+// Writes the touches FixedUpdate sees in each physics step.
+class StepPhases : public platform::Component {
+public:
+    std::vector<std::string> seen;
+    void FixedUpdate() override { seen.push_back(Phases()); }
+};
+
+struct StepCase {
+    const char* name;
+    // Before the frame: the input, with the time of the frame's start and the step length.
+    std::function<void(InputSystem&, double frameStart, double step)> act;
+    std::vector<std::string> expected;  // the phases of the frame's four steps, then the next's
+};
+
+class StepPhaseTest : public InputTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepPhaseTest, EventsLandInTheStepTheyFallIn) {
+    constexpr double kStep = 1.0 / 240.0;
+    engine.clock().fixedDeltaTime = static_cast<float>(kStep);
+    auto* recorder = engine.CreateObject("steps")->AddComponent<StepPhases>();
+    engine.Frame(kFrame);
+    recorder->seen.clear();
+    GetParam().act(input, engine.clock().time, kStep);
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);
+    EXPECT_EQ(recorder->seen, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepPhaseTest,
+    ::testing::Values(
+        StepCase{"PressBetweenFramesBeginsInTheFirstStep",
+                 [](InputSystem& i, double, double) { i.InjectTouch(3, kA, true); },
+                 {"3:Began", "3:Stationary", "3:Stationary", "3:Stationary", "3:Stationary",
+                  "3:Stationary", "3:Stationary", "3:Stationary"}},
+        StepCase{"PressInsideTheThirdStep",
+                 [](InputSystem& i, double start, double step) {
+                     i.InjectTouchAt(3, kA, true, start + 2.5 * step);
+                 },
+                 {"", "", "3:Began", "3:Stationary", "3:Stationary", "3:Stationary", "3:Stationary",
+                  "3:Stationary"}},
+        StepCase{"TapWithinOneStepIsSeenInTwo",
+                 [](InputSystem& i, double start, double step) {
+                     i.InjectTouchAt(3, kA, true, start + 1.2 * step);
+                     i.InjectTouchAt(3, kA, false, start + 1.4 * step);
+                 },
+                 {"", "3:Began", "3:Ended", "", "", "", "", ""}},
+        StepCase{"MoveAndLiftInLaterSteps",
+                 [](InputSystem& i, double start, double step) {
+                     i.InjectTouchAt(3, kA, true, start + 0.5 * step);
+                     i.InjectTouchAt(3, kB, true, start + 1.5 * step);
+                     i.InjectTouchAt(3, kB, false, start + 4.5 * step);
+                 },
+                 {"3:Began", "3:Moved", "3:Stationary", "3:Stationary", "3:Ended", "", "", ""}},
+        StepCase{"BotPressesTakeTheSamePath",
+                 [](InputSystem& i, double, double) { i.PressVirtual(ScreenSide::Left, true); },
+                 {"1:Began", "1:Stationary", "1:Stationary", "1:Stationary", "1:Stationary",
+                  "1:Stationary", "1:Stationary", "1:Stationary"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InputTest, FrameTouchesStayPerFrameWhileStepsAdvance) {
+    input.InjectTouchAt(3, kA, true, engine.clock().time + 0.01);
+    EXPECT_EQ(Step(), "3:Began");
+    EXPECT_EQ(Step(), "3:Stationary");
+}
+
 TEST(InputWithoutSystem, ReportsNothing) {
     Engine engine;
     engine.Frame(kFrame);

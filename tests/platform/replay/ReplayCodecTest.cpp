@@ -108,20 +108,27 @@ TEST_P(ReplayCodecHostileTest, FailsWithAClearMessage) {
     }
 }
 
-// Header of format 1: version "", build "", scene "S", seed 1, size 2x2, no stored values.
-const std::string kHeader = std::string("PBRP\x01\x00\x00\x01S\x01\x04\x04\x00", 13);
+// Header of format 2: version "", build "", scene "S", seed 1, size 2x2, no stored values.
+const std::string kHeader = std::string("PBRP\x02\x00\x00\x01S\x01\x04\x04\x00", 13);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReplayCodecHostileTest,
     ::testing::Values(
-        Hostile{"OtherFormat", std::string("PBRP\x02", 5), "format 2"},
-        Hostile{"HugeTextLength", std::string("PBRP\x01\xff\xff\xff\xff\x0f", 10), "too many"},
+        Hostile{"OtherFormat", std::string("PBRP\x01", 5), "format 1"},
+        Hostile{"HugeTextLength", std::string("PBRP\x02\xff\xff\xff\xff\x0f", 10), "too many"},
         Hostile{"FrameRunOfTrillions",
                 kHeader + std::string("\x01\x00\x89\x88\x88\x3c\x04\xff\xff\xff\xff\xff\x1f", 13),
                 "too many frames"},
         Hostile{"InputAfterTheLastFrame",
-                kHeader + std::string("\x01\x00\x89\x88\x88\x3c\x04\x02\x01\x05\x02\x00\x00", 13),
+                kHeader + std::string("\x01\x00\x89\x88\x88\x3c\x04\x02\x01\x05\x02\x00\x00"
+                                      "\x00\x00\x00\x00",
+                                      17),
                 "after the last frame"},
+        Hostile{"InputTimeNotANumber",
+                kHeader + std::string("\x01\x00\x89\x88\x88\x3c\x04\x02\x01\x00\x02\x00\x00"
+                                      "\x00\x00\xc0\x7f",
+                                      17),
+                "input time"},
         Hostile{"UnknownKey",
                 kHeader + std::string("\x01\x00\x89\x88\x88\x3c\x04\x02\x01\x00\x02\x7f\x01", 13),
                 "unknown key"},

@@ -46,6 +46,30 @@ TEST(CanvasDrawTest, QuadsUseTopLeftPixelsInHierarchyAndCanvasOrder) {
     EXPECT_EQ(DrawFrame(ui).size(), 3u);
 }
 
+// Canvases are found through their registry: enabling, disabling and destroying keep it
+// current, creation order stays the drawing order, and nothing is drawn without a screen.
+TEST(CanvasDrawTest, RegisteredCanvasesDrawOnlyForAScreen) {
+    UiFixture ui(540, 960);
+    Canvas* first = ui.MakeCanvas();
+    first->gameObject().AddComponent<Image>()->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    Canvas* second = ui.MakeCanvas();
+    second->gameObject().AddComponent<Image>()->color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(DrawFrame(ui).size(), 2u);
+
+    first->SetEnabled(false);
+    ASSERT_EQ(DrawFrame(ui).size(), 1u);
+    first->SetEnabled(true);
+    std::vector<Quad2D> quads = DrawFrame(ui);
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[0].color, Color(1.0f, 0.0f, 0.0f, 1.0f)) << "back in its creation place";
+
+    ui.engine.Destroy(&second->gameObject());
+    EXPECT_EQ(DrawFrame(ui).size(), 1u);
+
+    ui.engine.RemoveSystem(&ui.screen);
+    EXPECT_TRUE(DrawFrame(ui).empty());
+}
+
 TEST(CanvasDrawTest, GroupsFadeAndHideTheirSubtree) {
     UiFixture ui(540, 960);
     Canvas* canvas = ui.MakeCanvas();

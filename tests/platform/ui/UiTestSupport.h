@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
@@ -11,13 +12,21 @@
 
 namespace platform::testing {
 
-// An engine with input and UI systems on a screen of the given size (restored afterwards).
+// Stands for a renderer: the canvases fill the screen draw list only when a system draws.
+class ScreenReader : public EngineSystem {
+public:
+    bool DrawsFrames() const override { return true; }
+};
+
+// An engine with input, UI and a screen reader on a screen of the given size (restored
+// afterwards).
 class UiFixture {
 public:
     UiFixture(int width, int height) : oldWidth_(Screen::width()), oldHeight_(Screen::height()) {
         Screen::SetSize(width, height);
         engine.AddSystem(&input);
         engine.AddSystem(&ui);
+        engine.AddSystem(&screen);
     }
     ~UiFixture() { Screen::SetSize(oldWidth_, oldHeight_); }
 
@@ -51,6 +60,7 @@ public:
     // The systems outlive the engine, which tells them about the components it destroys.
     InputSystem input;
     UiSystem ui;
+    ScreenReader screen;
     Engine engine;
 
 private:

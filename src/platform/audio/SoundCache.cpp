@@ -1,0 +1,129 @@
+#include "platform/audio/SoundCache.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "platform/audio/AudioClipLibrary.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/audio/SynthBuffer.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+// File layout: magic, key, sample count, samples (float, native order), checksum of the samples.
+constexpr char kMagic[8] = {'P', 'B', 'S', 'O', 'U', 'N', 'D', '1'};
+
+uint64_t Checksum(const std::vector<float>& samples) {
+    uint64_t hash = 14695981039346656037ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(samples.data());
+    for (size_t i = 0; i < samples.size() * sizeof(float); ++i)
+        hash = (hash ^ p[i]) * 1099511628211ull;
+    return hash;
+}
+
+template <typename T>
+bool Read(std::istream& in, T& value) {
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof(value)));
+}
+
+template <typename T>
+void Write(std::ostream& out, const T& value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+}  // namespace
+
+uint64_t SoundCache::KeyOf(std::string_view name, int frequency) {
+    SynthBuffer::RecipeOnly recipe;
+    SoundSynth::Make(name, frequency);
+    for (char c : name)
+        recipe.Add(static_cast<unsigned char>(c));
+    recipe.Add(static_cast<uint64_t>(frequency));
+    return recipe.hash();
+}
+
+std::string SoundCache::PathOf(std::string_view name) const {
+    return folder_ + "/" + std::string(name) + ".sound";
+}
+
+std::optional<AudioClip> SoundCache::Find(std::string_view name, int frequency) const {
+    std::optional<std::vector<float>> cached = Load(name, KeyOf(name, frequency));
+    if (!cached)
+        return std::nullopt;
+    return AudioClip(std::string(name), frequency, std::move(*cached));
+}
+
+AudioClip SoundCache::Get(std::string_view name, int frequency) const {
+    if (std::optional<AudioClip> cached = Find(name, frequency))
+        return std::move(*cached);
+    AudioClip clip = SoundSynth::Make(name, frequency);
+    Store(name, KeyOf(name, frequency), clip.samples());
+    return clip;
+}
+
+void SoundCache::AddAllTo(AudioClipLibrary& library, int frequency) const {
+    std::vector<std::future<AudioClip>> pending;
+    for (std::string_view name : SoundSynth::Names()) {
+        pending.push_back(std::async(std::launch::async,
+                                     [this, name, frequency] { return Get(name, frequency); }));
+    }
+    for (auto& clip : pending)
+        library.Add(clip.get());
+}
+
+std::optional<std::vector<float>> SoundCache::Load(std::string_view name, uint64_t key) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    char magic[sizeof(kMagic)] = {};
+    uint64_t storedKey = 0;
+    uint64_t count = 0;
+    if (!in.read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
+        !Read(in, storedKey) || storedKey != key || !Read(in, count)) {
+        return std::nullopt;
+    }
+    // A count beyond the file's length is a damaged file, not a reason to allocate it.
+    std::error_code ignored;
+    const auto fileSize = std::filesystem::file_size(PathOf(name), ignored);
+    if (count > fileSize / sizeof(float))
+        return std::nullopt;
+    std::vector<float> samples(count);
+    uint64_t checksum = 0;
+    if (!in.read(reinterpret_cast<char*>(samples.data()),
+                 static_cast<std::streamsize>(count * sizeof(float))) ||
+        !Read(in, checksum) || checksum != Checksum(samples)) {
+        return std::nullopt;
+    }
+    return samples;
+}
+
+// Written to a temporary file first and renamed over the old one, so a crash mid-write leaves
+// either the old file or the new one.
+void SoundCache::Store(std::string_view name, uint64_t key,
+                       const std::vector<float>& samples) const {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    const std::string path = PathOf(name);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(kMagic, sizeof(kMagic));
+        Write(out, key);
+        Write(out, static_cast<uint64_t>(samples.size()));
+        out.write(reinterpret_cast<const char*>(samples.data()),
+                  static_cast<std::streamsize>(samples.size() * sizeof(float)));
+        Write(out, Checksum(samples));
+        if (!out) {
+            Log::Warning("SoundCache::Store() - cannot write {}", temporary);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        Log::Warning("SoundCache::Store() - cannot replace {}: {}", path, error.message());
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PhysicsFixture.h"
+#include "platform/core/Layers.h"
+
+namespace platform::testing {
+namespace {
+
+// Physics follows only the transforms the engine reports as moved; these pin that nothing is
+// missed: moves through a parent, layer changes, and bodies waking from sleep.
+class MovedPoseTest : public PhysicsFixture {
+protected:
+    // A ball flying along +z from z = 0 at 30 units per second.
+    Rigidbody* Shoot(ContactRecorder*& recorder) {
+        GameObject* ball = MakeBall({0, 0, 0});
+        recorder = ball->AddComponent<ContactRecorder>();
+        Rigidbody* body = ball->GetComponent<Rigidbody>();
+        body->SetVelocity({0, 0, 30});
+        return body;
+    }
+};
+
+TEST_F(MovedPoseTest, MovedParentMovesItsChildrensColliders) {
+    GameObject* holder = engine.CreateObject("Holder");
+    holder->transform().SetPosition({50, 0, 0});
+    GameObject* wall = engine.CreateObject("Wall", engine.CreateObject("Arm", holder));
+    wall->AddComponent<BoxCollider>()->SetSize({10, 10, 1});
+    GameObject* gate = engine.CreateObject("Gate", holder);
+    gate->transform().SetLocalPosition({0, 0, -5});
+    gate->AddComponent<BoxCollider>()->SetTrigger(true);
+    gate->GetComponent<BoxCollider>()->SetSize({10, 10, 1});
+    Steps(2);
+    // The grandparent moves: the wall's object and the trigger's object never do themselves.
+    holder->transform().SetPosition({0, 0, 10});
+    ContactRecorder* recorder = nullptr;
+    Shoot(recorder);
+    Seconds(0.5f);
+    EXPECT_EQ(recorder->triggers, 1);
+    EXPECT_EQ(recorder->collisions, 1);
+}
+
+TEST_F(MovedPoseTest, LayerChangeRefiltersWithoutAMove) {
+    constexpr int kGhost = 20;
+    physics.SetLayersCollide(kGhost, Layers::kBall, false);
+    GameObject* wall = MakeBox({0, 0, 5}, {10, 10, 1});
+    Steps(2);
+    wall->SetLayer(kGhost);
+    ContactRecorder* recorder = nullptr;
+    Shoot(recorder);
+    Seconds(0.5f);
+    EXPECT_EQ(recorder->collisions, 0);
+}
+
+struct WakeCase {
+    const char* name;
+    std::function<void(Rigidbody& sleeper, PhysicsFixture& fixture)> wake;
+};
+
+class SleepTest : public MovedPoseTest, public ::testing::WithParamInterface<WakeCase> {
+public:
+    GameObject* MakeBallFor(const Vector3& at) { return MakeBall(at); }
+};
+
+TEST_P(SleepTest, RestingBodySleepsAndWakes) {
+    physics.SetGravity({0, -30, 0});
+    MakeBox({0, -1, 0}, {40, 2, 40});
+    GameObject* crate = engine.CreateObject("Crate", engine.CreateObject("Holder"));
+    crate->transform().SetPosition({0, 1, 0});
+    crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    Rigidbody* body = crate->AddComponent<Rigidbody>();
+    Seconds(3.0f);
+    ASSERT_TRUE(body->IsSleeping());
+    const Vector3 rest = crate->transform().position();
+    Seconds(0.5f);
+    EXPECT_EQ(crate->transform().position(), rest);
+
+    GetParam().wake(*body, *this);
+    Seconds(0.1f);
+    EXPECT_FALSE(body->IsSleeping());
+    const Vector3 moving = crate->transform().position();
+    Seconds(0.05f);
+    EXPECT_GT(glm::length(crate->transform().position() - moving), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakers, SleepTest,
+    ::testing::Values(WakeCase{"TransformWritten",
+                               [](Rigidbody& b, PhysicsFixture&) {
+                                   b.transform().SetPosition(b.transform().position() +
+                                                             Vector3(0, 3, 0));
+                               }},
+                      WakeCase{"ParentMoved",
+                               [](Rigidbody& b, PhysicsFixture&) {
+                                   b.transform().parent()->SetPosition({0, 3, 0});
+                               }},
+                      WakeCase{"VelocitySet",
+                               [](Rigidbody& b, PhysicsFixture&) {
+                                   b.SetVelocity({5, 0, 0});
+                               }},
+                      WakeCase{"ForceAdded",
+                               [](Rigidbody& b, PhysicsFixture&) {
+                                   b.AddForce({2000, 0, 0}, ForceMode::Force);
+                               }},
+                      WakeCase{"TouchedByAMovingBall",
+                               [](Rigidbody& b, PhysicsFixture& f) {
+                                   GameObject* ball = static_cast<SleepTest&>(f).MakeBallFor(
+                                       b.transform().position() + Vector3(-3, 0, 0));
+                                   ball->GetComponent<Rigidbody>()->SetVelocity({60, 0, 0});
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace platform::testing
