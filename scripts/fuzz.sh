@@ -15,24 +15,27 @@ if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target scene_loader_fuzz input_script_fuzz
+cmake --build --preset fuzz -j "$jobs" --target scene_loader_fuzz input_script_fuzz replay_reader_fuzz
 
 export PINBALL_ASSETS="$PWD/assets"
 status=0
-for target in scene_loader_fuzz input_script_fuzz; do
+for target in scene_loader_fuzz input_script_fuzz replay_reader_fuzz; do
     corpus=build/fuzz/corpus/$target
     findings=build/fuzz/findings/$target
     mkdir -p "$corpus" "$findings"
     if [ "$target" = scene_loader_fuzz ]; then
         seeds=(assets/scenes tests/fuzz/regressions/scene)
-        dict=tests/fuzz/scene.dict
-    else
+        dict=(-dict=tests/fuzz/scene.dict)
+    elif [ "$target" = input_script_fuzz ]; then
         seeds=(tests/fuzz/regressions/input tests/fuzz/seeds/input)
-        dict=tests/fuzz/input.dict
+        dict=(-dict=tests/fuzz/input.dict)
+    else
+        seeds=(tests/fuzz/seeds/replay)
+        dict=()
     fi
     echo "fuzz.sh: $target for ${seconds}s"
     if ! "build/fuzz/tests/fuzz/$target" "$corpus" "${seeds[@]}" \
-        -dict="$dict" -max_total_time="$seconds" -rss_limit_mb=500 -malloc_limit_mb=500 -timeout=10 \
+        "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=500 -malloc_limit_mb=500 -timeout=10 \
         -max_len=131072 -fork="$forks" -ignore_crashes=0 -artifact_prefix="$findings/" \
         -print_final_stats=1 2>&1 | tail -n 40; then
         status=1

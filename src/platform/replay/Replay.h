@@ -25,6 +25,9 @@ struct ReplayCheckpoint {
 // input call with the frame it belongs to, and a checkpoint every second of play.
 struct Replay {
     static constexpr uint32_t kFormatVersion = 2;
+    // The longest run a file holds: over 18 hours at 60 frames a second. A longer run keeps its
+    // first this many frames.
+    static constexpr uint64_t kMaxFrames = 4'000'000;
 
     struct Frame {
         float dt = 0.0f;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kMagic = "PBRP";
 constexpr size_t kChecksumBytes = 8;
-constexpr uint64_t kMaxFrames = 10'000'000;  // about 46 hours at 60 frames a second
+constexpr uint64_t kMaxFrames = Replay::kMaxFrames;
 constexpr size_t kMaxText = 256;
 constexpr size_t kMaxPrefs = 64;
 constexpr size_t kMaxPrefText = 4096;
@@ -293,7 +293,13 @@ std::string ReplayCodec::Encode(const Replay& replay) {
         w.Varint(c.balls);
         w.Fixed64(c.ballsHash);
     }
-    w.Fixed64(Fnv1a(w.bytes()));
+    return Seal(w.bytes());
+}
+
+std::string ReplayCodec::Seal(std::string_view body) {
+    Writer w;
+    w.Raw(body);
+    w.Fixed64(Fnv1a(body));
     return std::move(w.bytes());
 }
 

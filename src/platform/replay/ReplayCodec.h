@@ -24,6 +24,10 @@ public:
     static std::string Encode(const Replay& replay);
     static Replay Decode(std::string_view bytes);
 
+    // `body` with the checksum the reader expects appended (for tools and tests that build
+    // files by hand).
+    static std::string Seal(std::string_view body);
+
     static void Save(const Replay& replay, const std::string& path);
     static Replay Load(const std::string& path);
 };

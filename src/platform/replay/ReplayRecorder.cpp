@@ -4,6 +4,8 @@ namespace platform {
 
 void ReplayRecorder::Attach(InputSystem& input) {
     input.ObserveFrames([this](const std::vector<InputEvent>& events) {
+        if (Full())
+            return;
         for (const InputEvent& event : events)
             replay_.inputs.push_back({framesRecorded(), event});
     });
@@ -11,6 +13,8 @@ void ReplayRecorder::Attach(InputSystem& input) {
 
 void ReplayRecorder::EndFrame(float dt, uint32_t fixedSteps,
                               const std::optional<ReplayCheckpoint>& checkpoint) {
+    if (Full())
+        return;
     if (checkpoint) {
         ReplayCheckpoint c = *checkpoint;
         c.frame = framesRecorded();

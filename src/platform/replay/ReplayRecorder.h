@@ -17,6 +17,8 @@ public:
 
     void EndFrame(float dt, uint32_t fixedSteps, const std::optional<ReplayCheckpoint>& checkpoint);
     uint32_t framesRecorded() const { return static_cast<uint32_t>(replay_.frames.size()); }
+    // The recording stops at the longest run a file holds; what it has stays a valid replay.
+    bool Full() const { return replay_.frames.size() >= Replay::kMaxFrames; }
     const Replay& replay() const { return replay_; }
 
 private:

@@ -79,29 +79,18 @@ TEST(ReplayCodecTest, DamagedBytesAreRefusedNotMisread) {
     }
 }
 
-// Files with a valid checksum but hostile contents: made by re-sealing edited bytes.
-std::string Sealed(std::string body) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const char c : body) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    for (int i = 0; i < 8; ++i)
-        body.push_back(static_cast<char>(hash >> (8 * i)));
-    return body;
-}
-
 struct Hostile {
     const char* name;
     std::string body;
     const char* message;
 };
 
+// Files with a valid checksum but hostile contents.
 class ReplayCodecHostileTest : public ::testing::TestWithParam<Hostile> {};
 
 TEST_P(ReplayCodecHostileTest, FailsWithAClearMessage) {
     try {
-        ReplayCodec::Decode(Sealed(GetParam().body));
+        ReplayCodec::Decode(ReplayCodec::Seal(GetParam().body));
         FAIL() << "accepted";
     } catch (const ReplayError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
