@@ -186,3 +186,31 @@ TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
         EXPECT_LT(lowest, spot.playZ);
     }
 }
+
+TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {
+    // Places across the table, each with the ball thrown up and sideways far faster than any
+    // kicker gives it.
+    const Vector3 places[] = {{-14.0f, 1.0f, 69.0f},
+                              {0.0f, 1.0f, 20.0f},
+                              {-26.0f, 1.0f, 40.0f},
+                              {20.0f, 1.0f, 88.0f},
+                              {25.0f, 1.0f, 10.0f}};
+    Seconds(0.7f);
+    TapStart();
+    for (const Vector3& place : places) {
+        SCOPED_TRACE(place.x);
+        ASSERT_FALSE(Balls().empty());
+        Ball* ball = Balls().front().get();
+        ball->transform().SetPosition(place);
+        ball->Rig->SetVelocity(Vector3(place.x < 0.0f ? -60.0f : 60.0f, 160.0f, 40.0f));
+        float highest = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            engine.Frame(kFrame);
+            const Vector3 p = ball->transform().position();
+            highest = std::max(highest, p.y);
+            EXPECT_LT(std::abs(p.x), 28.0f);
+        }
+        // The lid's underside is 4 above the table: the centre stays a radius below it.
+        EXPECT_LT(highest, 3.2f);
+    }
+}
