@@ -13,6 +13,8 @@ void InputSystem::BeginFrame() {
     ApplyScript();
     touches_.BuildFrame();
     keys_.BuildFrame();
+    shaken_ = shakePending_;
+    shakePending_ = false;
 }
 
 void InputSystem::PressVirtual(ScreenSide side, bool down) {

@@ -39,6 +39,8 @@ public:
     void CancelTouch(int fingerId);
     // Also holds the virtual touch of the keys that stand for a screen side.
     void InjectKey(Key key, bool down);
+    // A shake of the phone, reported in the next frame.
+    void InjectShake() { shakePending_ = true; }
 
     // Plays the script from the next frame on; times count from then in unscaled seconds.
     void PlayScript(InputScript script);
@@ -46,6 +48,7 @@ public:
 
     const std::vector<Touch>& touches() const { return touches_.touches(); }
     const KeyTracker& keys() const { return keys_; }
+    bool shaken() const { return shaken_; }
 
 private:
     void ApplyScript();
@@ -58,6 +61,8 @@ private:
     InputScript script_;
     double scriptTime_ = 0.0;
     bool quitRequested_ = false;
+    bool shakePending_ = false;
+    bool shaken_ = false;
 };
 
 }  // namespace platform
