@@ -52,6 +52,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
     cli.add_flag("--offline", options.offline,
                  "Play without the reward-points service (the boot flow skips sign-in)");
     cli.add_flag("--autoplay", options.autoplay, "Let a bot play: start games, flip, go again");
+    cli.add_option("--density", options.densityFile,
+                   "With --stats: write the ball positions of the run as a grid to FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
