@@ -164,10 +164,11 @@ TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
         {"coin target back, middle", {-18.5f, 1.0f, 62.2f}, 57.0f},
         {"coin target back, right end", {-17.2f, 1.0f, 62.2f}, 57.0f},
         {"coin target, trapped at 68", {-18.5f, 1.0f, 68.0f}, 57.0f},
-        {"drop bank back, left end", {5.2f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, left end", {7.2f, 1.0f, 91.2f}, 86.0f},
         {"drop bank, trapped behind", {5.2f, 1.0f, 92.6f}, 86.0f},
-        {"drop bank back, middle", {9.5f, 1.0f, 91.2f}, 86.0f},
-        {"drop bank back, right end", {13.1f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, middle", {11.5f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, right end", {15.1f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank, right corner under the arch", {16.5f, 1.0f, 92.0f}, 86.0f},
     };
     Seconds(0.7f);
     TapStart();
