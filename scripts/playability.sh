@@ -7,12 +7,14 @@
 #   scripts/playability.sh [--seconds 600] [--jobs 6] [--out DIR] [SEED...]
 #
 # Needs the release build (cmake --preset release && cmake --build --preset release -j 6) and
-# python3. PINBALL_BUILD picks another build folder.
+# python3. PINBALL_BUILD picks another build folder, PINBALL_ASSETS another assets folder (to
+# compare with an older table).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PINBALL_BUILD:-$here/build/release}"
 pinball="$build/src/app/pinball"
+assets="${PINBALL_ASSETS:-$here/assets}"
 seconds=600
 jobs=6
 out="$here/build/playability"
@@ -35,11 +37,11 @@ run_seed() {
     local dir="$out/seed$seed"
     rm -rf "$dir" && mkdir -p "$dir"
     "$pinball" --headless --scene Ingame --autoplay --seconds "$seconds" --seed "$seed" --stats \
-        --density "$dir/density.txt" --log-level warning --data-dir "$dir/data" \
+        --density "$dir/density.txt" --log-level warning --data-dir "$dir/data" --assets "$assets" \
         >"$dir/stats.txt" 2>"$dir/log.txt"
 }
 export -f run_seed
-export pinball seconds out
+export pinball assets seconds out
 printf '%s\n' "${seeds[@]}" | xargs -P "$jobs" -I{} bash -c 'run_seed {}'
 
 python3 - "$out" "${seeds[@]}" <<'PY'
