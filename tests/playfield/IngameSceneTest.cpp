@@ -2,6 +2,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/ComponentCatalog.h"
+#include "app/PlayStats.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
 #include "platform/core/Engine.h"
@@ -214,4 +215,51 @@ TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {
         // The lid's underside is 4 above the table: the centre stays a radius below it.
         EXPECT_LT(highest, 3.2f);
     }
+}
+
+TEST_F(IngameSceneTest, PlayStatsTellTheCauseOfEachLostBall) {
+    struct Loss {
+        const char* how;
+        Vector3 position;
+        Vector3 velocity;
+    };
+    // Each ball is put where it will be lost, moving on.
+    const Loss losses[] = {
+        {"down the middle", {-3.5f, 1.0f, -4.0f}, {0.0f, 0.0f, -20.0f}},
+        {"down the left outlane", {-25.5f, 1.0f, 12.0f}, {0.0f, 0.0f, -20.0f}},
+        {"down the right outlane", {18.8f, 1.0f, 12.0f}, {0.0f, 0.0f, -20.0f}},
+        {"off the side of the table", {40.0f, 1.0f, 50.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    PlayStats stats;
+    engine.AddSystem(&stats);
+    Seconds(0.7f);
+    TapStart();
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.how);
+        // Three lives a game: after the game over the next game starts from the ready screen.
+        if (State() == STATE::GAME_OVER) {
+            manager->BackBtnCheck();
+            Seconds(1.0f);
+            TapStart();
+        }
+        ASSERT_EQ(State(), STATE::PLAY);
+        Ball* ball = Balls().front().get();
+        Seconds(0.3f);
+        ball->transform().SetPosition(loss.position);
+        ball->Rig->SetVelocity(loss.velocity);
+        for (int i = 0; i < 60 * 3 && State() == STATE::PLAY; ++i)
+            engine.Frame(kFrame);
+        ASSERT_NE(State(), STATE::PLAY);
+        Seconds(3.5f);
+    }
+    engine.RemoveSystem(&stats);
+    const PlayStats::Figures& f = stats.figures();
+    EXPECT_EQ(f.lostDrain, 1);
+    EXPECT_EQ(f.lostOutlaneLeft, 1);
+    EXPECT_EQ(f.lostOutlaneRight, 1);
+    EXPECT_EQ(f.lostOffTable, 1);
+    // Four balls of under a second each up to their loss; the time between balls is no play.
+    EXPECT_GT(f.ballLifeSum, 1.2);
+    EXPECT_LT(f.ballLifeSum, 6.0);
+    EXPECT_LT(f.longestNoScore, 4.0);
 }
