@@ -26,7 +26,7 @@ constexpr float kZoneHighZ = 7.5f;
 constexpr float kClimbingSpeed = 15.0f;
 // Where along the bat (distance from the pivot) a slow ball is struck, in turn: near the base
 // it crosses the table, near the tip it goes up its own side.
-constexpr float kAims[] = {3.0f, 4.5f, 6.0f, 3.8f, 5.2f};
+constexpr float kAims[] = {4.0f, 5.5f, 4.8f, 6.2f, 4.4f};
 // A ball slower than this rolls on the bat: the bot waits until it reaches the aimed point
 // instead of flipping it at the pivot, where a flip only lifts it.
 constexpr float kRollingSpeed = 6.0f;
