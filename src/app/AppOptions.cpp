@@ -106,6 +106,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
                    "Play a recorded run again and check it is the same game")
         ->excludes(autoplay)
         ->excludes("--input");
+    cli.add_option("--density", options.densityFile,
+                   "With --stats: write the ball positions of the run as a grid to FILE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -32,6 +32,8 @@ struct AppOptions {
     bool fullscreen = false;
     bool autoplay = false;
     std::string serviceConfig;
+    // Where --stats writes the ball density grid of the run (empty: not written).
+    std::string densityFile;
     bool offline = false;
     std::string recordPath;
     std::string replayPath;

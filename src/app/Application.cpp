@@ -269,6 +269,10 @@ bool Application::SetUp() {
         autoPlayer_ = std::make_unique<AutoPlayer>(*input_);
         engine_.AddSystem(autoPlayer_.get());
     }
+    if (options_.stats) {
+        playStats_ = std::make_unique<PlayStats>();
+        engine_.AddSystem(playStats_.get());
+    }
     if (!options_.inputScript.empty()) {
         try {
             input_->PlayScript(platform::InputScript::Load(options_.inputScript));
@@ -427,6 +431,11 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("score: %d\n", GameStateProbe::Score());
     if (autoPlayer_)
         autoPlayer_->PrintStats(stdout);
+    if (playStats_) {
+        playStats_->Print(stdout);
+        if (!options_.densityFile.empty() && !playStats_->WriteDensity(options_.densityFile))
+            Log::Error("Application::PrintStats() - cannot write {}", options_.densityFile);
+    }
     MonsterStats::Print(stdout);
     for (const auto& [type, count] : physics_->BallTouchCounts()) {
         std::printf("ball_touches_%s: %lld\n", type.c_str(), count);

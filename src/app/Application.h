@@ -5,6 +5,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
+#include "app/PlayStats.h"
 #include "app/ReplayStartState.h"
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<platform::RewardedVideoSdk> rewardedVideos_;
     std::unique_ptr<platform::AnalyticsSdk> analytics_;
     std::unique_ptr<AutoPlayer> autoPlayer_;
+    std::unique_ptr<PlayStats> playStats_;
     std::unique_ptr<platform::AudioSystem> audio_;
     std::unique_ptr<platform::Window> window_;
     std::unique_ptr<platform::RenderSystem> render_;

@@ -1,6 +1,7 @@
 #include "app/AutoPlayer.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
@@ -9,6 +10,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/Flipper.h"
+#include "playfield/PinballBoard.h"
 #include "ui/IngameUIManager.h"
 
 using STATE = IngameState::STATE;
@@ -21,6 +24,18 @@ constexpr float kZoneOuterX = 13.0f;
 constexpr float kZoneLowZ = -3.0f;
 constexpr float kZoneHighZ = 7.5f;
 constexpr float kClimbingSpeed = 15.0f;
+// Where along the bat (distance from the pivot) a slow ball is struck, in turn: near the base
+// it crosses the table, near the tip it goes up its own side.
+constexpr float kAims[] = {4.0f, 5.5f, 4.8f, 6.2f, 4.4f};
+// A ball slower than this rolls on the bat: the bot waits until it reaches the aimed point
+// instead of flipping it at the pivot, where a flip only lifts it.
+constexpr float kRollingSpeed = 6.0f;
+// A ball below kOutlaneZ and outside these x, moving down, is heading into an outlane.
+constexpr float kOutlaneZ = 22.0f;
+constexpr float kLeftOutlaneX = -22.0f;
+constexpr float kRightOutlaneX = 15.5f;
+constexpr float kPlungerLaneX = 21.5f;
+constexpr double kNudgeInterval = 1.5;
 
 bool InZone(const platform::Vector3& p, const platform::Vector3& v, bool left) {
     const float x = left ? -p.x : p.x;
@@ -63,20 +78,34 @@ void AutoPlayer::Observe(IngameManager& manager, double now) {
 }
 
 void AutoPlayer::PlayFlippers(IngameManager& manager, double now) {
-    bool wantLeft = false;
-    bool wantRight = false;
-    if (manager.StateCtrl->CurrState() == STATE::PLAY && manager.BallCtrl) {
-        for (const auto& ball : manager.BallCtrl->CurrentBallList()) {
-            if (!ball || !ball->gameObject().activeInHierarchy() || !ball->Rig)
-                continue;
-            const platform::Vector3 p = ball->transform().position();
-            const platform::Vector3 v = ball->Rig->velocity();
-            wantLeft = wantLeft || InZone(p, v, true);
-            wantRight = wantRight || InZone(p, v, false);
-        }
+    const bool playing =
+        manager.StateCtrl->CurrState() == STATE::PLAY && manager.BallCtrl && manager.CurrBoard();
+    Hold(left_, playing && WantsFlip(manager, true), true, now);
+    Hold(right_, playing && WantsFlip(manager, false), false, now);
+    if (playing)
+        NudgeOutlaneBalls(manager, now);
+}
+
+bool AutoPlayer::WantsFlip(IngameManager& manager, bool left) const {
+    const Flipper* flipper =
+        left ? manager.CurrBoard()->LeftFlipper.get() : manager.CurrBoard()->RightFlipper.get();
+    if (!flipper)
+        return false;
+    const platform::Vector3 pivot = flipper->transform().position();
+    const float aim = kAims[aim_ % std::size(kAims)];
+    for (const auto& ball : manager.BallCtrl->CurrentBallList()) {
+        if (!ball || !ball->gameObject().activeInHierarchy() || !ball->Rig)
+            continue;
+        const platform::Vector3 p = ball->transform().position();
+        const platform::Vector3 v = ball->Rig->velocity();
+        if (!InZone(p, v, left))
+            continue;
+        const float fromPivot = std::hypot(p.x - pivot.x, p.z - pivot.z);
+        if (std::hypot(v.x, v.z) < kRollingSpeed && fromPivot < aim)
+            continue;
+        return true;
     }
-    Hold(left_, wantLeft, true, now);
-    Hold(right_, wantRight, false, now);
+    return false;
 }
 
 void AutoPlayer::Hold(Side& side, bool want, bool left, double now) {
@@ -89,7 +118,31 @@ void AutoPlayer::Hold(Side& side, bool want, bool left, double now) {
         return;
     side.held = want;
     side.since = now;
+    if (want)
+        ++aim_;
     input_.PressVirtual(left ? platform::ScreenSide::Left : platform::ScreenSide::Right, want);
+}
+
+void AutoPlayer::NudgeOutlaneBalls(IngameManager& manager, double now) {
+    if (nudgeHeld_) {
+        input_.InjectKey(platform::Key::Space, false);
+        nudgeHeld_ = false;
+        return;
+    }
+    if (now - lastNudge_ < kNudgeInterval)
+        return;
+    for (const auto& ball : manager.BallCtrl->CurrentBallList()) {
+        if (!ball || !ball->gameObject().activeInHierarchy() || !ball->Rig)
+            continue;
+        const platform::Vector3 p = ball->transform().position();
+        const bool outlane = p.x < kLeftOutlaneX || (p.x > kRightOutlaneX && p.x < kPlungerLaneX);
+        if (outlane && p.z < kOutlaneZ && ball->Rig->velocity().z < 0.0f) {
+            input_.InjectKey(platform::Key::Space, true);
+            nudgeHeld_ = true;
+            lastNudge_ = now;
+            return;
+        }
+    }
 }
 
 void AutoPlayer::PrintStats(std::FILE* out) const {

@@ -11,11 +11,16 @@ class InputSystem;
 }
 class IngameManager;
 
-// A bot for headless runs: it starts a game from the ready screen, holds the flipper on a
-// ball's side while that ball is low and close to the flipper (through the input system's
-// virtual touches, so the real touch rules run), and after a game over goes back to the ready
-// screen and plays again. It decides at the end of each frame; its presses reach the game in
-// the next frame.
+// A bot for headless runs that plays as a decent player would, through what a player has (the
+// two flipper touches of the input system's virtual touches, the nudge key and the screen's
+// buttons), never by moving a ball. It starts a game from the ready screen; for each flipper it
+// reads every ball's position and velocity and flips when a ball comes into the strike zone in
+// front of the bat; a slow ball rolling on the bat is left to roll to the point the bot aims at
+// (the point along the bat picks the direction of the shot, and the aim moves from shot to
+// shot so that the whole table is worked), instead of being lifted at the pivot; it nudges when
+// a ball heads down an outlane. After a game over it goes back to the ready
+// screen and plays again. It decides at the end of each frame; its presses reach the game in the
+// next frame.
 class AutoPlayer : public platform::EngineSystem {
 public:
     struct Stats {
@@ -46,7 +51,11 @@ private:
 
     void Observe(IngameManager& manager, double now);
     void PlayFlippers(IngameManager& manager, double now);
+    // True when a ball is in the strike zone in front of this flipper, fast enough or at the
+    // aimed point of the bat.
+    bool WantsFlip(IngameManager& manager, bool left) const;
     void Hold(Side& side, bool want, bool left, double now);
+    void NudgeOutlaneBalls(IngameManager& manager, double now);
 
     platform::InputSystem& input_;
     Stats stats_;
@@ -54,4 +63,8 @@ private:
     double stateSince_ = 0.0;
     Side left_;
     Side right_;
+    // The point along the bat (from the pivot) the next shot is struck at; moved after each flip.
+    int aim_ = 0;
+    double lastNudge_ = -1e9;
+    bool nudgeHeld_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/AnimReset.h"
+#include "game/BallSearch.h"
 #include "game/CameraContorl.h"
 #include "game/DataManager.h"
 #include "game/EffectControl.h"
@@ -12,6 +13,7 @@
 #include "game/SoundManager.h"
 #include "game/SoundObject.h"
 #include "game/StartUp.h"
+#include "game/TableNudge.h"
 #include "game/TestSpawn.h"
 #include "platform/anim/AnimBehaviours.h"
 #include "platform/core/ComponentRegistry.h"
@@ -22,6 +24,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<IngameManager>("IngameManager");
     ComponentRegistry::Register<IngameState>("IngameState");
     ComponentRegistry::Register<IngameInput>("IngameInput");
+    ComponentRegistry::Register<BallSearch>("BallSearch");
+    ComponentRegistry::Register<TableNudge>("TableNudge");
     ComponentRegistry::Register<TestSpawn>("TestSpawn");
     ComponentRegistry::Register<StartUp>("StartUp");
     ComponentRegistry::Register<FPSDiplay>("FPSDiplay");

@@ -161,11 +161,12 @@ void BallControl::ShootStartBall() {
     const float a = platform::Random::Range(-5.0f, -3.0f);
     const float b = platform::Random::Range(3.0f, 5.0f);
     const int pick = platform::Random::Range(0, 2);
+    const float up =
+        board->StartShootForce + platform::Random::Range(0.0f, board->StartShootSpread);
     Ball* ball = currentBallList.front().get();
     ball->transform().SetPosition(kStartBallPosition);
     if (ball->Rig) {
-        ball->Rig->SetVelocity(
-            Vector3(pick == 0 ? a : b, kStartBallDownSpeed, board->StartShootForce));
+        ball->Rig->SetVelocity(Vector3(pick == 0 ? a : b, kStartBallDownSpeed, up));
     }
 }
 

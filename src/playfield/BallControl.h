@@ -12,8 +12,9 @@ class PinballBoard;
 // Every ball in play is in CurrentBallList, in creation order; a life is lost when it empties.
 class BallControl : public platform::Component {
 public:
-    // Where the start ball is launched from.
-    static constexpr platform::Vector3 kStartBallPosition{0.0f, 7.5f, -3.0f};
+    // Where the start ball is launched from: between the flippers, resting on the table (the
+    // table's glass lid is 4 above it, so a launch from higher up would start on the glass).
+    static constexpr platform::Vector3 kStartBallPosition{0.0f, 1.0f, -3.0f};
     // Downward speed of the launched start ball and of an extra ball split off a live one.
     static constexpr float kStartBallDownSpeed = -5.0f;
     static constexpr float kExBallDownSpeed = -10.0f;

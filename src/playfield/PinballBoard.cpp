@@ -9,6 +9,7 @@
 
 void PinballBoard::VisitFields(platform::FieldVisitor& v) {
     v.Field("StartShootForce", StartShootForce);
+    v.Field("StartShootSpread", StartShootSpread);
     v.Field("LeftFlipper", LeftFlipper);
     v.Field("RightFlipper", RightFlipper);
     v.Field("StartBall", StartBall);

@@ -14,6 +14,9 @@ class GroupSwap;
 class PinballBoard : public platform::Component {
 public:
     float StartShootForce = 35.0f;
+    // The start ball's speed up the table is drawn from [StartShootForce, StartShootForce +
+    // StartShootSpread], so that launches differ a little from game to game.
+    float StartShootSpread = 0.0f;
     platform::Ref<Flipper> LeftFlipper;
     platform::Ref<Flipper> RightFlipper;
     platform::Ref<Ball> StartBall;

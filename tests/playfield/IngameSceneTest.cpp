@@ -2,6 +2,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/ComponentCatalog.h"
+#include "app/PlayStats.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
 #include "platform/core/Engine.h"
@@ -164,10 +165,11 @@ TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
         {"coin target back, middle", {-18.5f, 1.0f, 62.2f}, 57.0f},
         {"coin target back, right end", {-17.2f, 1.0f, 62.2f}, 57.0f},
         {"coin target, trapped at 68", {-18.5f, 1.0f, 68.0f}, 57.0f},
-        {"drop bank back, left end", {5.2f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, left end", {7.2f, 1.0f, 91.2f}, 86.0f},
         {"drop bank, trapped behind", {5.2f, 1.0f, 92.6f}, 86.0f},
-        {"drop bank back, middle", {9.5f, 1.0f, 91.2f}, 86.0f},
-        {"drop bank back, right end", {13.1f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, middle", {11.5f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank back, right end", {15.1f, 1.0f, 91.2f}, 86.0f},
+        {"drop bank, right corner under the arch", {16.5f, 1.0f, 92.0f}, 86.0f},
     };
     Seconds(0.7f);
     TapStart();
@@ -185,4 +187,79 @@ TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
         }
         EXPECT_LT(lowest, spot.playZ);
     }
+}
+
+TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {
+    // Places across the table, each with the ball thrown up and sideways far faster than any
+    // kicker gives it.
+    const Vector3 places[] = {{-14.0f, 1.0f, 69.0f},
+                              {0.0f, 1.0f, 20.0f},
+                              {-26.0f, 1.0f, 40.0f},
+                              {20.0f, 1.0f, 88.0f},
+                              {25.0f, 1.0f, 10.0f}};
+    Seconds(0.7f);
+    TapStart();
+    for (const Vector3& place : places) {
+        SCOPED_TRACE(place.x);
+        ASSERT_FALSE(Balls().empty());
+        Ball* ball = Balls().front().get();
+        ball->transform().SetPosition(place);
+        ball->Rig->SetVelocity(Vector3(place.x < 0.0f ? -60.0f : 60.0f, 160.0f, 40.0f));
+        float highest = 0.0f;
+        for (int i = 0; i < 60; ++i) {
+            engine.Frame(kFrame);
+            const Vector3 p = ball->transform().position();
+            highest = std::max(highest, p.y);
+            EXPECT_LT(std::abs(p.x), 28.0f);
+        }
+        // The lid's underside is 4 above the table: the centre stays a radius below it.
+        EXPECT_LT(highest, 3.2f);
+    }
+}
+
+TEST_F(IngameSceneTest, PlayStatsTellTheCauseOfEachLostBall) {
+    struct Loss {
+        const char* how;
+        Vector3 position;
+        Vector3 velocity;
+    };
+    // Each ball is put where it will be lost, moving on.
+    const Loss losses[] = {
+        {"down the middle", {-3.5f, 1.0f, -4.0f}, {0.0f, 0.0f, -20.0f}},
+        {"down the left outlane", {-25.5f, 1.0f, 12.0f}, {0.0f, 0.0f, -20.0f}},
+        {"down the right outlane", {18.8f, 1.0f, 12.0f}, {0.0f, 0.0f, -20.0f}},
+        {"off the side of the table", {40.0f, 1.0f, 50.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    PlayStats stats;
+    engine.AddSystem(&stats);
+    Seconds(0.7f);
+    TapStart();
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.how);
+        // Three lives a game: after the game over the next game starts from the ready screen.
+        if (State() == STATE::GAME_OVER) {
+            manager->BackBtnCheck();
+            Seconds(1.0f);
+            TapStart();
+        }
+        ASSERT_EQ(State(), STATE::PLAY);
+        Ball* ball = Balls().front().get();
+        Seconds(0.3f);
+        ball->transform().SetPosition(loss.position);
+        ball->Rig->SetVelocity(loss.velocity);
+        for (int i = 0; i < 60 * 3 && State() == STATE::PLAY; ++i)
+            engine.Frame(kFrame);
+        ASSERT_NE(State(), STATE::PLAY);
+        Seconds(3.5f);
+    }
+    engine.RemoveSystem(&stats);
+    const PlayStats::Figures& f = stats.figures();
+    EXPECT_EQ(f.lostDrain, 1);
+    EXPECT_EQ(f.lostOutlaneLeft, 1);
+    EXPECT_EQ(f.lostOutlaneRight, 1);
+    EXPECT_EQ(f.lostOffTable, 1);
+    // Four balls of under a second each up to their loss; the time between balls is no play.
+    EXPECT_GT(f.ballLifeSum, 1.2);
+    EXPECT_LT(f.ballLifeSum, 6.0);
+    EXPECT_LT(f.longestNoScore, 4.0);
 }

@@ -60,4 +60,9 @@ bool Input::anyKeyDown() {
     return input && input->keys().anyWentDown();
 }
 
+bool Input::shaken() {
+    const InputSystem* input = Current();
+    return input && input->shaken();
+}
+
 }  // namespace platform

@@ -49,6 +49,8 @@ public:
     static bool GetKeyUp(Key key);
     static bool anyKey();
     static bool anyKeyDown();
+    // The phone was shaken since the last frame (its accelerometer, read through SDL).
+    static bool shaken();
 };
 
 }  // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 // One call into the input system, from any source (SDL, a script, a bot, a replay): enough to
 // make the same call again.
 struct InputEvent {
-    enum class Kind { Touch, CancelTouch, Key, VirtualSide };
+    enum class Kind { Touch, CancelTouch, Key, VirtualSide, Shake };
     Kind kind = Kind::Touch;
     int fingerId = 0;                    // Touch, CancelTouch
     Vector2 position{0.0f};              // Touch

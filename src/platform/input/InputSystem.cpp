@@ -30,6 +30,8 @@ void InputSystem::BeginFrame() {
     frameEvents_.clear();
     touches_.BuildFrame();
     keys_.BuildFrame();
+    shaken_ = shakePending_;
+    shakePending_ = false;
     previousFrameTime_ = Now();
 }
 
@@ -86,7 +88,15 @@ void InputSystem::Inject(const InputEvent& event) {
         case InputEvent::Kind::VirtualSide:
             PressVirtualAt(event.side, event.down, time);
             break;
+        case InputEvent::Kind::Shake:
+            InjectShake();
+            break;
     }
+}
+
+void InputSystem::InjectShake() {
+    if (Admit({.kind = InputEvent::Kind::Shake}, Now()))
+        shakePending_ = true;
 }
 
 void InputSystem::PressVirtual(ScreenSide side, bool down) {

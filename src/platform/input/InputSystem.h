@@ -54,6 +54,8 @@ public:
     // Also holds the virtual touch of the keys that stand for a screen side.
     void InjectKey(Key key, bool down);
     void InjectKeyAt(Key key, bool down, double time);
+    // A shake of the phone, reported in the next frame.
+    void InjectShake();
 
     // Plays the script from the next frame on; times count from then in unscaled seconds.
     void PlayScript(InputScript script);
@@ -77,6 +79,7 @@ public:
     // The frame's touches, or inside a physics step the step's.
     const std::vector<Touch>& touches() const;
     const KeyTracker& keys() const { return keys_; }
+    bool shaken() const { return shaken_; }
 
 private:
     static double Now();
@@ -108,6 +111,8 @@ private:
     Controls controls_;
     bool pumping_ = false;
     std::vector<InputEvent> frameEvents_;
+    bool shakePending_ = false;
+    bool shaken_ = false;
 };
 
 }  // namespace platform

@@ -84,9 +84,26 @@ Vector2 FingerToPixels(float x, float y) {
 
 }  // namespace
 
+SdlEventPump::~SdlEventPump() {
+    if (accelerometer_)
+        SDL_SensorClose(static_cast<SDL_Sensor*>(accelerometer_));
+}
+
+void SdlEventPump::OpenAccelerometer() {
+    sensorTried_ = true;
+    if (SDL_WasInit(SDL_INIT_SENSOR) == 0 && SDL_InitSubSystem(SDL_INIT_SENSOR) != 0)
+        return;
+    for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL)
+            accelerometer_ = SDL_SensorOpen(i);
+    }
+}
+
 void SdlEventPump::Pump() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return;
+    if (!sensorTried_)
+        OpenAccelerometer();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -109,6 +126,9 @@ void SdlEventPump::Pump() {
                 break;
             case SDL_WINDOWEVENT:
                 HandleWindow(&event);
+                break;
+            case SDL_SENSORUPDATE:
+                HandleSensor(&event);
                 break;
             default:
                 break;
@@ -173,6 +193,16 @@ void SdlEventPump::HandleKey(const void* raw) {
         return;
     if (const auto key = KeyOf(k.keysym.sym))
         input_.InjectKeyAt(*key, k.type == SDL_KEYDOWN, input_.EventTime(AgeOf(k.timestamp)));
+}
+
+void SdlEventPump::HandleSensor(const void* raw) {
+    const SDL_SensorEvent& e = static_cast<const SDL_Event*>(raw)->sensor;
+    if (!accelerometer_ ||
+        e.which != SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(accelerometer_))) {
+        return;
+    }
+    if (shake_.Feed(e.data[0], e.data[1], e.data[2]))
+        input_.InjectShake();
 }
 
 void SdlEventPump::HandleWindow(const void* raw) {

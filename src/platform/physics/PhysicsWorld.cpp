@@ -16,6 +16,8 @@ namespace {
 // velocity from the jump.
 constexpr float kTeleportDistance = 2.0f;
 constexpr float kPoseTolerance = 1e-4f;
+// A body that covered less than this share of its planned step was stopped by the swept test.
+constexpr float kSweptStopShare = 0.95f;
 
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return 0.5f * (a->getFriction() + b->getFriction());
@@ -75,6 +77,20 @@ struct TriggerSweep : btCollisionWorld::ConvexResultCallback {
             hits.push_back(tag);
         }
         return m_closestHitFraction;
+    }
+};
+
+// The first solid surface a moving shape meets, other than its own body.
+struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
+    const ObjectTag* self = nullptr;
+
+    SolidSweep() : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy))
+            return false;
+        const ObjectTag* other =
+            CollisionFilter::TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return other && other != self && !other->trigger && CollisionFilter::Allows(*self, *other);
     }
 };
 
@@ -560,6 +576,7 @@ void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
     }
     DriveJoints(dt);
     world_.stepSimulation(dt, 0, dt);
+    BounceSweptStops();
     WriteBackBodies();
     contacts_.BeginStep();
     CollectContacts();
@@ -780,6 +797,47 @@ void PhysicsWorld::SweepBodyPart(BodyRecord& record, size_t part) {
     for (const ObjectTag* hit : sweep.hits) {
         if (Collider* trigger = ColliderOf(*hit, 0))
             contacts_.AddOverlap(*record.parts[part], *trigger, 0.0f);
+    }
+}
+
+// Bullet's swept stop halts a fast ball at the first solid surface on its way with its velocity
+// unchanged, and the contact of the next step then gives back only part of the bounce (none at
+// all at the table's speeds). The stop bounces here instead: the velocity into the surface is
+// reflected with the two materials' combined bounciness, as a slow ball's contact would do.
+void PhysicsWorld::BounceSweptStops() {
+    for (auto& record : bodies_) {
+        if (!record->tag.dynamic || record->parts.size() != 1 ||
+            record->component->collisionDetectionMode() == CollisionDetectionMode::Discrete) {
+            continue;
+        }
+        btRigidBody& body = *record->body;
+        const btVector3 planned = record->preVelocity * dt_;
+        const btScalar length = planned.length();
+        if (length <= body.getCcdMotionThreshold())
+            continue;
+        const btVector3 moved = body.getWorldTransform().getOrigin() - record->preStep.getOrigin();
+        if (moved.length() >= kSweptStopShare * length)
+            continue;
+        SolidSweep sweep;
+        sweep.self = &record->tag;
+        sweep.m_collisionFilterGroup = Group(record->layer);
+        sweep.m_collisionFilterMask = static_cast<int>(settings_.CollisionMask(record->layer));
+        btTransform to = record->preStep;
+        to.setOrigin(record->preStep.getOrigin() + planned);
+        world_.convexSweepTest(static_cast<const btConvexShape*>(record->shape.get()),
+                               record->preStep, to, sweep);
+        if (!sweep.hasHit())
+            continue;
+        // The surface's normal on the side the ball came from.
+        btVector3 normal = sweep.m_hitNormalWorld.normalized();
+        if (record->preVelocity.dot(normal) > 0)
+            normal = -normal;
+        const btScalar bounce = AverageRestitution(&body, sweep.m_hitCollisionObject);
+        const btScalar wanted = -bounce * record->preVelocity.dot(normal);
+        const btVector3 v = body.getLinearVelocity();
+        const btScalar away = v.dot(normal);
+        if (away < wanted)
+            body.setLinearVelocity(v + (wanted - away) * normal);
     }
 }
 

@@ -131,6 +131,8 @@ private:
     void CollectContacts();
     void CollectOverlaps();
     void SweepTriggers();
+    // Gives a fast ball stopped by the swept test the bounce of the surface that stopped it.
+    void BounceSweptStops();
     void SweepBodyPart(BodyRecord& record, size_t part);
 
     Collider* ColliderOf(const ObjectTag& tag, int part) const;

@@ -135,6 +135,8 @@ void WriteEvent(Writer& w, const InputEvent& e) {
             w.Byte(static_cast<uint8_t>(e.side));
             w.Byte(e.down);
             break;
+        case InputEvent::Kind::Shake:
+            break;
     }
     w.Float(e.offset);
 }
@@ -163,7 +165,7 @@ float ReadPosition(Reader& r) {
 InputEvent ReadEvent(Reader& r) {
     InputEvent e;
     const uint8_t kind = r.Byte("an input");
-    if (kind > static_cast<uint8_t>(InputEvent::Kind::VirtualSide))
+    if (kind > static_cast<uint8_t>(InputEvent::Kind::Shake))
         throw ReplayError("replay file: unknown input kind " + std::to_string(kind));
     e.kind = static_cast<InputEvent::Kind>(kind);
     switch (e.kind) {
@@ -192,6 +194,8 @@ InputEvent ReadEvent(Reader& r) {
             e.down = ReadFlag(r, "a screen side");
             break;
         }
+        case InputEvent::Kind::Shake:
+            break;
     }
     e.offset = r.Float("an input's time");
     // Within the frame it belongs to; a frame lasts at most a tenth of a second.

@@ -64,6 +64,27 @@ TEST_P(WallTunnelling, BallNeverPassesAOneUnitWall) {
 INSTANTIATE_TEST_SUITE_P(Speeds, WallTunnelling,
                          ::testing::ValuesIn(Shots({10, 50, 100, 150, 200, 250, 300})), ShotName);
 
+class WallBounce : public TunnellingTest {};
+
+// The swept stop of a fast ball keeps the wall's bounce: the ball leaves the wall at the
+// speed the two materials' bounciness gives, as a slow ball does.
+TEST_P(WallBounce, AFastBallBouncesOffAWallAsASlowOneDoes) {
+    GameObject* wall = MakeBox({0, 0, 0.5f}, {400, 20, 1});
+    wall->GetComponent<Collider>()->SetMaterial({0.5f, 0.2f});
+    GameObject* ball = Fire({0, 0, 0});
+    float away = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Steps(1);
+        away = std::max(away, -ball->GetComponent<Rigidbody>()->velocity().z);
+    }
+    const float in = GetParam().speed * std::cos(glm::radians(GetParam().angle));
+    EXPECT_GT(away, 0.35f * in);
+    EXPECT_LT(away, 0.65f * in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, WallBounce, ::testing::ValuesIn(Shots({50, 100, 150, 200, 300})),
+                         ShotName);
+
 class FlipperTunnelling : public TunnellingTest {};
 
 // A 7 x 2 x 1 bat hinged at its left end about y swings towards the ball (a positive turn

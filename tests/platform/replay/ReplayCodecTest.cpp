@@ -33,6 +33,7 @@ Replay Sample() {
                         {.kind = InputEvent::Kind::VirtualSide,
                          .down = true,
                          .side = platform::ScreenSide::Right}});
+    r.inputs.push_back({150, {.kind = InputEvent::Kind::Shake}});
     r.checkpoints.push_back({59, 1200, 3, 1, 0x0123456789abcdefull});
     r.checkpoints.push_back({119, -5, 2, 3, 42});
     return r;
