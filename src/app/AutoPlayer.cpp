@@ -5,6 +5,7 @@
 
 #include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,6 +37,9 @@ constexpr float kLeftOutlaneX = -22.0f;
 constexpr float kRightOutlaneX = 15.5f;
 constexpr float kPlungerLaneX = 21.5f;
 constexpr double kNudgeInterval = 1.5;
+// The bot's finger for screen taps, and how often it taps the ready screen or presses back.
+constexpr int kFinger = 9;
+constexpr double kPressInterval = 0.25;
 
 bool InZone(const platform::Vector3& p, const platform::Vector3& v, bool left) {
     const float x = left ? -p.x : p.x;
@@ -52,11 +56,40 @@ void AutoPlayer::Render() {
     const double now = platform::Time::time();
     Observe(*manager, now);
     const STATE state = manager->StateCtrl->CurrState();
-    if (state == STATE::READY && manager->UIManager)
-        manager->UIManager->PlayGame();
-    if (state == STATE::GAME_OVER && now - stateSince_ >= kGameOverWait)
-        manager->BackBtnCheck();
+    if (LiftPending())
+        return;
+    if (state == STATE::READY && now - lastPress_ >= kPressInterval) {
+        // A tap in the middle of the ready screen, where "TAP TO START" is.
+        const platform::Vector2 middle(static_cast<float>(platform::Screen::width()) * 0.5f,
+                                       static_cast<float>(platform::Screen::height()) * 0.5f);
+        input_.InjectTouch(kFinger, middle, true);
+        tapAt_ = middle;
+        lastPress_ = now;
+        return;
+    }
+    if (state == STATE::GAME_OVER && now - stateSince_ >= kGameOverWait &&
+        now - lastPress_ >= kPressInterval) {
+        input_.InjectKey(platform::Key::Escape, true);
+        backHeld_ = true;
+        lastPress_ = now;
+        return;
+    }
     PlayFlippers(*manager, now);
+}
+
+// A tap or a back-key press lasts one frame: lifted in the frame after.
+bool AutoPlayer::LiftPending() {
+    if (tapAt_) {
+        input_.InjectTouch(kFinger, *tapAt_, false);
+        tapAt_.reset();
+        return true;
+    }
+    if (backHeld_) {
+        input_.InjectKey(platform::Key::Escape, false);
+        backHeld_ = false;
+        return true;
+    }
+    return false;
 }
 
 void AutoPlayer::Observe(IngameManager& manager, double now) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "game/IngameState.h"
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 class InputSystem;
@@ -13,14 +15,14 @@ class IngameManager;
 
 // A bot for headless runs that plays as a decent player would, through what a player has (the
 // two flipper touches of the input system's virtual touches, the nudge key and the screen's
-// buttons), never by moving a ball. It starts a game from the ready screen; for each flipper it
-// reads every ball's position and velocity and flips when a ball comes into the strike zone in
-// front of the bat; a slow ball rolling on the bat is left to roll to the point the bot aims at
-// (the point along the bat picks the direction of the shot, and the aim moves from shot to
-// shot so that the whole table is worked), instead of being lifted at the pivot; it nudges when
-// a ball heads down an outlane. After a game over it goes back to the ready
-// screen and plays again. It decides at the end of each frame; its presses reach the game in the
-// next frame.
+// buttons), never by moving a ball. It starts a game with a tap on the ready screen and leaves the
+// game-over card with the back key; for each flipper it reads every ball's position and velocity
+// and flips when a ball comes into the strike zone in front of the bat; a slow ball rolling on the
+// bat is left to roll to the point the bot aims at (the point along the bat picks the direction of
+// the shot, and the aim moves from shot to shot so that the whole table is worked), instead of
+// being lifted at the pivot; it nudges when a ball heads down an outlane. After a game over it goes
+// back to the ready screen and plays again. It decides at the end of each frame; its presses reach
+// the game in the next frame.
 class AutoPlayer : public platform::EngineSystem {
 public:
     struct Stats {
@@ -56,6 +58,8 @@ private:
     bool WantsFlip(IngameManager& manager, bool left) const;
     void Hold(Side& side, bool want, bool left, double now);
     void NudgeOutlaneBalls(IngameManager& manager, double now);
+    // Lifts the finger or the back key pressed in the previous frame; true if it did.
+    bool LiftPending();
 
     platform::InputSystem& input_;
     Stats stats_;
@@ -67,4 +71,7 @@ private:
     int aim_ = 0;
     double lastNudge_ = -1e9;
     bool nudgeHeld_ = false;
+    std::optional<platform::Vector2> tapAt_;
+    bool backHeld_ = false;
+    double lastPress_ = -1e9;
 };

@@ -103,6 +103,18 @@ TEST_F(ReplayEndToEndTest, ARecordedGameReplaysIdentically) {
     EXPECT_NE(Line(replayed.output, "score"), "");
 }
 
+// The bot plays only through the player's inputs, so its games replay too.
+TEST_F(ReplayEndToEndTest, ABotGameReplaysIdentically) {
+    const Result played = RunGame(
+        "--headless --scene Ingame --autoplay --seconds 30 --seed 7 "
+        "--stats --log-level error --data-dir " +
+        (folder_ / "bot-data").string() + " --record " + File());
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const Result replayed = Replay(File());
+    EXPECT_NE(replayed.output.find("replay: identical"), std::string::npos) << replayed.output;
+    EXPECT_EQ(Line(replayed.output, "score"), Line(played.output, "score"));
+}
+
 TEST_F(ReplayEndToEndTest, BrokenForeignAndEditedFilesAreReported) {
     ASSERT_EQ(Record(4).exitCode, 0);
     std::string bytes;
