@@ -138,10 +138,11 @@ bool MarketService::Allowed(const std::string& address, const std::string& email
 Reply MarketService::StartSession(const Visit& visit, std::int64_t accountId,
                                   const std::string& next) {
     std::string token = SecureRandom::Hex(kTokenBytes);
+    const std::int64_t now = now_();
     if (visit.session)
         store_.DeleteSession(SecureRandom::Sha256Hex(visit.sessionToken));
-    if (token.empty() || !store_.CreateSession(SecureRandom::Sha256Hex(token), accountId,
-                                               now_() + config_.sessionLifetimeSeconds)) {
+    if (token.empty() || !store_.CreateSession(SecureRandom::Sha256Hex(token), accountId, now,
+                                               now + config_.sessionLifetimeSeconds)) {
         const MarketText& text = *visit.text;
         return Answer(
             visit, Reply::Html(500, SitePages::Message(text, text.errorTitle, text.errorMessage)));

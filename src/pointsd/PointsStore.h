@@ -88,8 +88,9 @@ public:
                                                       const std::string& passwordHash,
                                                       std::int64_t now) = 0;
     virtual std::optional<Account> FindAccount(const std::string& email) = 0;
+    // Also removes the account's sessions that have expired by `now`, so they do not pile up.
     virtual bool CreateSession(const std::string& tokenHash, std::int64_t accountId,
-                               std::int64_t expiresAt) = 0;
+                               std::int64_t now, std::int64_t expiresAt) = 0;
     // The session's account while it has not expired.
     virtual std::optional<Session> FindSession(const std::string& tokenHash, std::int64_t now) = 0;
     virtual bool DeleteSession(const std::string& tokenHash) = 0;

@@ -74,6 +74,7 @@ const std::vector<PostgresConnection::Statement> kStatements = {
      "SELECT a.id, a.email FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE "
      "s.token_hash = $1 AND s.expires_at > $2"},
     {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"delete_expired_sessions", "DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2"},
     {"linked_games",
      "SELECT id, linked_at FROM clients WHERE account_id = $1 ORDER BY linked_at, id"},
     {"unlink",
@@ -370,9 +371,12 @@ std::optional<PointsStore::Account> PostgresPointsStore::FindAccount(const std::
 }
 
 bool PostgresPointsStore::CreateSession(const std::string& tokenHash, std::int64_t accountId,
-                                        std::int64_t expiresAt) {
+                                        std::int64_t now, std::int64_t expiresAt) {
     return Attempt([&](PostgresConnection& db) {
-        return Succeeded(db.Run("insert_session", {tokenHash, Text(accountId), Text(expiresAt)}),
+        const std::string account = Text(accountId);
+        return Succeeded(db.Run("delete_expired_sessions", {account, Text(now)}),
+                         "CreateSession") &&
+               Succeeded(db.Run("insert_session", {tokenHash, account, Text(expiresAt)}),
                          "CreateSession");
     });
 }

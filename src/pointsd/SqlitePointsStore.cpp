@@ -369,12 +369,15 @@ std::optional<SqlitePointsStore::Account> SqlitePointsStore::FindAccount(const s
 }
 
 bool SqlitePointsStore::CreateSession(const std::string& tokenHash, std::int64_t accountId,
-                                      std::int64_t expiresAt) {
+                                      std::int64_t now, std::int64_t expiresAt) {
     std::lock_guard lock(mutex_);
+    SqlStatement expired =
+        db_.Prepare("DELETE FROM sessions WHERE account_id = ?1 AND expires_at <= ?2");
+    expired.BindInt(1, accountId).BindInt(2, now);
     SqlStatement insert = db_.Prepare(
         "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?1, ?2, ?3)");
     insert.BindText(1, tokenHash).BindInt(2, accountId).BindInt(3, expiresAt);
-    return RunOnce(insert, "CreateSession");
+    return RunOnce(expired, "CreateSession") && RunOnce(insert, "CreateSession");
 }
 
 std::optional<SqlitePointsStore::Session> SqlitePointsStore::FindSession(

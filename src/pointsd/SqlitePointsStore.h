@@ -40,7 +40,7 @@ public:
                                               const std::string& passwordHash,
                                               std::int64_t now) override;
     std::optional<Account> FindAccount(const std::string& email) override;
-    bool CreateSession(const std::string& tokenHash, std::int64_t accountId,
+    bool CreateSession(const std::string& tokenHash, std::int64_t accountId, std::int64_t now,
                        std::int64_t expiresAt) override;
     std::optional<Session> FindSession(const std::string& tokenHash, std::int64_t now) override;
     bool DeleteSession(const std::string& tokenHash) override;

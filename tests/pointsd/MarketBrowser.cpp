@@ -1,5 +1,6 @@
 #include "MarketBrowser.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "RawConnection.h"
@@ -130,6 +131,23 @@ WebPage MarketBrowser::Post(const std::string& path, const Fields& fields) {
 WebPage MarketBrowser::Submit(const std::string& path, Fields fields) {
     fields.push_back({"csrf", last.Csrf()});
     return Post(path, fields);
+}
+
+int RegisterAndLink(int port, const std::string& signInUrl) {
+    static std::atomic<int> accounts{0};
+    std::size_t at = signInUrl.find("/market/signin/");
+    if (at == std::string::npos)
+        return 0;
+    const std::string path = signInUrl.substr(at);
+    MarketBrowser browser(port);
+    browser.Get(path);
+    const std::string email = "player" + std::to_string(++accounts) + "@example.com";
+    WebPage registered = browser.Submit(
+        "/market/register", {{"email", email}, {"password", "a good password"}, {"next", path}});
+    if (registered.status != 303)
+        return 0;
+    browser.Get(path);
+    return browser.Submit(path, {}).status;
 }
 
 }  // namespace testing_support

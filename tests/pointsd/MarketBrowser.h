@@ -49,4 +49,8 @@ private:
 
 std::string FormEncode(const MarketBrowser::Fields& fields);
 
+// What a player does with a game's one-time sign-in address: opens it, creates an account
+// there and confirms the link. The HTTP status of the confirmation (0 when a step before failed).
+int RegisterAndLink(int port, const std::string& signInUrl);
+
 }  // namespace testing_support

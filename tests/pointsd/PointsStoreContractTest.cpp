@@ -223,9 +223,9 @@ TEST_P(PointsStoreContractTest, AnAccountIsFoundByItsAddressAndAnAddressNamesOne
 
 TEST_P(PointsStoreContractTest, ASessionLastsUntilItExpiresOrIsDeleted) {
     std::int64_t account = NewAccount("one@example.com");
-    ASSERT_TRUE(store->CreateSession("session-1", account, kNow + 60));
-    ASSERT_TRUE(store->CreateSession("session-2", account, kNow + 60));
-    EXPECT_FALSE(store->CreateSession("session-1", account, kNow + 60))
+    ASSERT_TRUE(store->CreateSession("session-1", account, kNow, kNow + 60));
+    ASSERT_TRUE(store->CreateSession("session-2", account, kNow, kNow + 60));
+    EXPECT_FALSE(store->CreateSession("session-1", account, kNow, kNow + 60))
         << "a digest is one session";
     std::unique_ptr<PointsStore> second = Open();
     ASSERT_NE(second, nullptr);
@@ -246,6 +246,15 @@ TEST_P(PointsStoreContractTest, ASessionLastsUntilItExpiresOrIsDeleted) {
     EXPECT_TRUE(second->DeleteSession("session-1"));
     EXPECT_FALSE(store->FindSession("session-1", kNow).has_value()) << "deleted for every server";
     EXPECT_TRUE(store->FindSession("session-2", kNow).has_value()) << "other sessions stay";
+
+    // A later sign-in clears the account's expired sessions, and only those.
+    std::int64_t other = NewAccount("two@example.com");
+    ASSERT_TRUE(store->CreateSession("session-other", other, kNow, kNow + 60));
+    ASSERT_TRUE(store->CreateSession("session-late", account, kNow + 60, kNow + 120));
+    EXPECT_EQ(Sql("UPDATE sessions SET expires_at = expires_at + 1000"), "");
+    EXPECT_FALSE(store->FindSession("session-2", kNow).has_value()) << "removed when it expired";
+    EXPECT_TRUE(store->FindSession("session-late", kNow).has_value());
+    EXPECT_TRUE(store->FindSession("session-other", kNow).has_value()) << "another account's";
 }
 
 TEST_P(PointsStoreContractTest, SentEntriesAreCreditedToTheLinkedAccountAtTheirRulesPoints) {
