@@ -111,10 +111,31 @@ Reply MarketService::Answer(const Visit& visit, Reply reply) {
     return reply;
 }
 
+Reply MarketService::Notice(const Visit& visit, int status, const char* title,
+                            const char* message) {
+    return Answer(visit, Reply::Html(status, SitePages::Message(*visit.text, title, message)));
+}
+
+Reply MarketService::Failure(const Visit& visit) {
+    return Notice(visit, 500, visit.text->errorTitle, visit.text->errorMessage);
+}
+
 Reply MarketService::Forbidden(const Visit& visit) {
+    return Notice(visit, 403, visit.text->forbiddenTitle, visit.text->forbiddenMessage);
+}
+
+// The page of a sign-in address that cannot link (any more).
+Reply MarketService::Unusable(const Visit& visit, PointsStore::SignInResult result) {
     const MarketText& text = *visit.text;
-    return Answer(visit, Reply::Html(403, SitePages::Message(text, text.forbiddenTitle,
-                                                             text.forbiddenMessage)));
+    switch (result) {
+        case PointsStore::SignInResult::Used:
+        case PointsStore::SignInResult::Expired:
+            return Notice(visit, 410, text.expiredTitle, text.expiredMessage);
+        case PointsStore::SignInResult::Unknown:
+            return Notice(visit, 404, text.unknownTitle, text.unknownMessage);
+        default:
+            return Failure(visit);
+    }
 }
 
 Reply MarketService::SignInAgain(const Visit& visit, const std::string& next, int status,
@@ -143,9 +164,7 @@ Reply MarketService::StartSession(const Visit& visit, std::int64_t accountId,
         store_.DeleteSession(SecureRandom::Sha256Hex(visit.sessionToken));
     if (token.empty() || !store_.CreateSession(SecureRandom::Sha256Hex(token), accountId, now,
                                                now + config_.sessionLifetimeSeconds)) {
-        const MarketText& text = *visit.text;
-        return Answer(
-            visit, Reply::Html(500, SitePages::Message(text, text.errorTitle, text.errorMessage)));
+        return Failure(visit);
     }
     Reply reply = Reply::Redirect(next);
     reply.headers.push_back(
@@ -194,8 +213,7 @@ Reply MarketService::Register(const MarketRequest& request) {
         return SignInAgain(visit, next, 429, text.tooManyAttempts);
     std::string hash = hasher_.Hash(password);
     if (hash.empty())
-        return Answer(
-            visit, Reply::Html(500, SitePages::Message(text, text.errorTitle, text.errorMessage)));
+        return Failure(visit);
     std::optional<std::int64_t> account = store_.CreateAccount(*email, hash, now_());
     if (!account)
         return SignInAgain(visit, next, 422, text.emailTaken);
@@ -215,53 +233,27 @@ Reply MarketService::Logout(const MarketRequest& request) {
 
 Reply MarketService::SignInAddress(const MarketRequest& request, std::string_view token) {
     Visit visit = Open(request);
-    const MarketText& text = *visit.text;
     const std::string path = kSignInPrefix + std::string(token);
-    switch (store_.CheckSignIn(SecureRandom::Sha256Hex(token), now_())) {
-        case PointsStore::SignInResult::Usable:
-            if (!visit.session)
-                return SignInAgain(visit, path, 200, "");
-            return Answer(visit, Reply::Html(200, MarketPages::LinkConfirm(text, visit.csrf, path,
-                                                                           visit.session->email)));
-        case PointsStore::SignInResult::Used:
-        case PointsStore::SignInResult::Expired:
-            return Answer(visit, Reply::Html(410, SitePages::Message(text, text.expiredTitle,
-                                                                     text.expiredMessage)));
-        case PointsStore::SignInResult::Unknown:
-            return Answer(visit, Reply::Html(404, SitePages::Message(text, text.unknownTitle,
-                                                                     text.unknownMessage)));
-        default:
-            break;
-    }
-    return Answer(visit,
-                  Reply::Html(500, SitePages::Message(text, text.errorTitle, text.errorMessage)));
+    PointsStore::SignInResult state = store_.CheckSignIn(SecureRandom::Sha256Hex(token), now_());
+    if (state != PointsStore::SignInResult::Usable)
+        return Unusable(visit, state);
+    if (!visit.session)
+        return SignInAgain(visit, path, 200, "");
+    return Answer(visit, Reply::Html(200, MarketPages::LinkConfirm(*visit.text, visit.csrf, path,
+                                                                   visit.session->email)));
 }
 
 Reply MarketService::ConfirmSignIn(const MarketRequest& request, std::string_view token) {
     Visit visit = Open(request);
     if (!CsrfValid(visit))
         return Forbidden(visit);
-    const MarketText& text = *visit.text;
-    const std::string path = kSignInPrefix + std::string(token);
     if (!visit.session)
-        return SignInAgain(visit, path, 403, "");
-    switch (
-        store_.ConsumeSignIn(SecureRandom::Sha256Hex(token), visit.session->accountId, now_())) {
-        case PointsStore::SignInResult::Linked:
-            return Answer(visit, Reply::Html(200, SitePages::Message(text, text.linkedTitle,
-                                                                     text.linkedMessage)));
-        case PointsStore::SignInResult::Used:
-        case PointsStore::SignInResult::Expired:
-            return Answer(visit, Reply::Html(410, SitePages::Message(text, text.expiredTitle,
-                                                                     text.expiredMessage)));
-        case PointsStore::SignInResult::Unknown:
-            return Answer(visit, Reply::Html(404, SitePages::Message(text, text.unknownTitle,
-                                                                     text.unknownMessage)));
-        default:
-            break;
-    }
-    return Answer(visit,
-                  Reply::Html(500, SitePages::Message(text, text.errorTitle, text.errorMessage)));
+        return SignInAgain(visit, kSignInPrefix + std::string(token), 403, "");
+    PointsStore::SignInResult result =
+        store_.ConsumeSignIn(SecureRandom::Sha256Hex(token), visit.session->accountId, now_());
+    if (result != PointsStore::SignInResult::Linked)
+        return Unusable(visit, result);
+    return Notice(visit, 200, visit.text->linkedTitle, visit.text->linkedMessage);
 }
 
 Reply MarketService::Achievements(const MarketRequest& request) {
@@ -271,10 +263,8 @@ Reply MarketService::Achievements(const MarketRequest& request) {
         return SignInAgain(visit, SitePages::kAchievementsPath, 200, "");
     auto linked = store_.LinkedGames(visit.session->accountId);
     auto credits = store_.Credits(visit.session->accountId);
-    if (!linked || !credits) {
-        return Answer(
-            visit, Reply::Html(500, SitePages::Message(text, text.errorTitle, text.errorMessage)));
-    }
+    if (!linked || !credits)
+        return Failure(visit);
     // The linked games in the order they were linked, then those unlinked since, each with
     // what it credited.
     std::vector<MarketPages::GameHistory> games;
@@ -305,9 +295,7 @@ Reply MarketService::Unlink(const MarketRequest& request) {
     auto read = std::from_chars(game.data(), game.data() + game.size(), clientId);
     if (read.ec != std::errc() || read.ptr != game.data() + game.size() ||
         !store_.Unlink(visit.session->accountId, clientId)) {
-        const MarketText& text = *visit.text;
-        return Answer(
-            visit, Reply::Html(404, SitePages::Message(text, text.errorTitle, text.errorMessage)));
+        return Notice(visit, 404, visit.text->errorTitle, visit.text->errorMessage);
     }
     return Reply::Redirect(SitePages::kAchievementsPath);
 }

@@ -66,7 +66,10 @@ private:
     Visit Open(const MarketRequest& request);
     static bool CsrfValid(const Visit& visit);
     static Reply Answer(const Visit& visit, Reply reply);
-    Reply Forbidden(const Visit& visit);
+    static Reply Notice(const Visit& visit, int status, const char* title, const char* message);
+    static Reply Failure(const Visit& visit);
+    static Reply Forbidden(const Visit& visit);
+    static Reply Unusable(const Visit& visit, PointsStore::SignInResult result);
     Reply SignInAgain(const Visit& visit, const std::string& next, int status,
                       const std::string& error);
     Reply StartSession(const Visit& visit, std::int64_t accountId, const std::string& next);
