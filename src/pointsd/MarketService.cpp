@@ -18,6 +18,8 @@ constexpr std::size_t kMaxEmailLength = 254;
 constexpr std::size_t kMinPasswordCharacters = 8;
 constexpr std::size_t kMaxPasswordCharacters = 128;
 constexpr const char* kSignInPrefix = "/market/signin/";
+constexpr std::int64_t kMillisecondsPerSecond = 1000;
+constexpr std::int64_t kMillisecondsPerMinute = 60 * kMillisecondsPerSecond;
 
 bool IsToken(std::string_view value) {
     return value.size() == kTokenBytes * 2 &&
@@ -73,8 +75,7 @@ MarketService::MarketService(const PointsConfig& config, PointsStore& store, Clo
       store_(store),
       now_(std::move(now)),
       hasher_(config.passwordOpsLimit, config.passwordMemoryKib),
-      addressLimiter_(config.accountAddressLimit),
-      emailLimiter_(config.accountEmailLimit) {}
+      addressLimiter_(config.accountAddressLimit) {}
 
 MarketService::Visit MarketService::Open(const MarketRequest& request) {
     Visit visit;
@@ -149,8 +150,10 @@ Reply MarketService::SignInAgain(const Visit& visit, const std::string& next, in
 }
 
 bool MarketService::Allowed(const std::string& address, const std::string& email) {
+    const RateLimit& limit = config_.accountEmailLimit;
     bool addressAllowed = addressLimiter_.Allow(address);
-    bool emailAllowed = emailLimiter_.Allow(email);
+    bool emailAllowed = store_.TakeAttempt("email:" + email, now_() * kMillisecondsPerSecond,
+                                           kMillisecondsPerMinute / limit.perMinute, limit.burst);
     return addressAllowed && emailAllowed;
 }
 

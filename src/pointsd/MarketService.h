@@ -73,6 +73,8 @@ private:
     Reply SignInAgain(const Visit& visit, const std::string& next, int status,
                       const std::string& error);
     Reply StartSession(const Visit& visit, std::int64_t accountId, const std::string& next);
+    // Takes an attempt for the client address (counted by this server) and for the e-mail
+    // address (counted in the database, so every server shares the count).
     bool Allowed(const std::string& address, const std::string& email);
 
     const PointsConfig& config_;
@@ -80,7 +82,6 @@ private:
     Clock now_;
     PasswordHasher hasher_;
     RateLimiter addressLimiter_;
-    RateLimiter emailLimiter_;
 };
 
 }  // namespace pointsd

@@ -97,7 +97,9 @@ const MarketText kEnglish{
         "Game links: which games are linked to your account and since when. Sign-in links "
         "sent to the game are stored as digests and expire after a few minutes.",
         "Logs: the server logs each request's method, address (without secrets) and result. "
-        "Client network addresses are held in memory only, to limit repeated attempts.",
+        "To limit repeated sign-in attempts, client network addresses are held in memory and "
+        "the number of recent attempts per e-mail address in the database, for a few minutes "
+        "at most.",
         "You can unlink a game on your points page at any time; ask the operator to delete "
         "your account and its data.",
     },
@@ -207,7 +209,9 @@ const MarketText kJapanese{
         "はダイジェストとして保存され、数分で期限切れになります。",
         "ログ：サーバーは各リクエストのメソッド、アドレス（秘密の部分を除く）、結果を記録します。利"
         "用者"
-        "のネットワークアドレスは、繰り返しの試行を制限するためにメモリ上でのみ保持します。",
+        "のネットワークアドレスはメモリ上に、メールアドレスごとの最近のサインイン試行回数はデータベ"
+        "ースに"
+        "、繰り返しの試行を制限するため長くても数分間だけ保持します。",
         "ゲームの連携はポイントのページでいつでも解除できます。アカウントとそのデータの削除は運営者"
         "に依"
         "頼してください。",

@@ -99,6 +99,11 @@ public:
     virtual bool Unlink(std::int64_t accountId, std::int64_t clientId) = 0;
     // Everything credited to the account, in the order it was earned.
     virtual std::optional<std::vector<Credit>> Credits(std::int64_t accountId) = 0;
+    // Takes one attempt from the token bucket named `key`, shared by every server on the
+    // database: `burst` attempts at once, one earned back every `intervalMs`. False when the
+    // bucket is empty (or the write failed).
+    virtual bool TakeAttempt(const std::string& key, std::int64_t nowMs, std::int64_t intervalMs,
+                             std::int64_t burst) = 0;
 };
 
 }  // namespace pointsd

@@ -33,6 +33,10 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE achievements ADD COLUMN account_id BIGINT REFERENCES accounts(id), ADD COLUMN "
     "points INTEGER, ADD COLUMN sent_at BIGINT;"
     "CREATE INDEX achievements_by_account ON achievements (account_id, earned_at);",
+    // Attempt buckets, each kept as the time (ms) at which it is full again; a full bucket is
+    // the same as none, so those are removed.
+    "CREATE TABLE attempt_buckets (key TEXT PRIMARY KEY, full_again BIGINT NOT NULL);"
+    "CREATE INDEX attempt_buckets_by_time ON attempt_buckets (full_again);",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 // Held while a server migrates, so two servers starting together migrate one after the other.
@@ -74,6 +78,12 @@ const std::vector<PostgresConnection::Statement> kStatements = {
      "SELECT a.id, a.email FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE "
      "s.token_hash = $1 AND s.expires_at > $2"},
     {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"forget_full_buckets", "DELETE FROM attempt_buckets WHERE full_again < $1"},
+    {"take_attempt",
+     "INSERT INTO attempt_buckets AS b (key, full_again) VALUES ($1, $2::bigint + $3::bigint) ON "
+     "CONFLICT (key) DO UPDATE SET full_again = GREATEST(b.full_again, $2::bigint) + $3::bigint "
+     "WHERE GREATEST(b.full_again, $2::bigint) - $2::bigint <= $4::bigint RETURNING "
+     "b.full_again"},
     {"delete_expired_sessions", "DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2"},
     {"linked_games",
      "SELECT id, linked_at FROM clients WHERE account_id = $1 ORDER BY linked_at, id"},
@@ -429,6 +439,18 @@ std::optional<std::vector<PointsStore::Credit>> PostgresPointsStore::Credits(
                                rows.Int(row, 2), rows.Int(row, 3), rows.Int(row, 4)});
         }
         return credits;
+    });
+}
+
+bool PostgresPointsStore::TakeAttempt(const std::string& key, std::int64_t nowMs,
+                                      std::int64_t intervalMs, std::int64_t burst) {
+    return Attempt([&](PostgresConnection& db) {
+        const std::string now = Text(nowMs);
+        if (!Succeeded(db.Run("forget_full_buckets", {now}), "TakeAttempt"))
+            return false;
+        PostgresResult taken =
+            db.Run("take_attempt", {key, now, Text(intervalMs), Text(intervalMs * (burst - 1))});
+        return Succeeded(taken, "TakeAttempt") && taken.Rows() == 1;
     });
 }
 

@@ -47,6 +47,8 @@ public:
     std::optional<std::vector<LinkedGame>> LinkedGames(std::int64_t accountId) override;
     bool Unlink(std::int64_t accountId, std::int64_t clientId) override;
     std::optional<std::vector<Credit>> Credits(std::int64_t accountId) override;
+    bool TakeAttempt(const std::string& key, std::int64_t nowMs, std::int64_t intervalMs,
+                     std::int64_t burst) override;
 
 private:
     template <typename Work>

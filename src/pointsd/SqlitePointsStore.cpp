@@ -58,6 +58,10 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE achievements ADD COLUMN points INTEGER;"
     "ALTER TABLE achievements ADD COLUMN sent_at INTEGER;"
     "CREATE INDEX achievements_by_account ON achievements (account_id, earned_at);",
+    // Attempt buckets, each kept as the time (ms) at which it is full again; a full bucket is
+    // the same as none, so those are removed.
+    "CREATE TABLE attempt_buckets (key TEXT PRIMARY KEY, full_again INTEGER NOT NULL);"
+    "CREATE INDEX attempt_buckets_by_time ON attempt_buckets (full_again);",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 
@@ -440,6 +444,27 @@ std::optional<std::vector<SqlitePointsStore::Credit>> SqlitePointsStore::Credits
     if (!list.Error().empty())
         return std::nullopt;
     return credits;
+}
+
+bool SqlitePointsStore::TakeAttempt(const std::string& key, std::int64_t nowMs,
+                                    std::int64_t intervalMs, std::int64_t burst) {
+    std::lock_guard lock(mutex_);
+    SqlStatement full = db_.Prepare("DELETE FROM attempt_buckets WHERE full_again < ?1");
+    full.BindInt(1, nowMs);
+    if (!RunOnce(full, "TakeAttempt"))
+        return false;
+    SqlStatement take = db_.Prepare(
+        "INSERT INTO attempt_buckets (key, full_again) VALUES (?1, ?2 + ?3) ON CONFLICT (key) DO "
+        "UPDATE SET full_again = MAX(full_again, ?2) + ?3 WHERE MAX(full_again, ?2) - ?2 <= ?4 "
+        "RETURNING full_again");
+    take.BindText(1, key)
+        .BindInt(2, nowMs)
+        .BindInt(3, intervalMs)
+        .BindInt(4, intervalMs * (burst - 1));
+    bool taken = take.Step();
+    if (!take.Error().empty())
+        Log::Error("SqlitePointsStore::TakeAttempt() - {}", take.Error());
+    return taken;
 }
 
 }  // namespace pointsd

@@ -293,6 +293,32 @@ TEST_P(PointsStoreContractTest, SentEntriesAreCreditedToTheLinkedAccountAtTheirR
     EXPECT_EQ(store->Credits(other)->at(0).points, 10);
 }
 
+// One bucket, whichever server takes from it: 3 at once, one back every 20 s.
+TEST_P(PointsStoreContractTest, AttemptBucketsAreSharedByEveryServer) {
+    std::unique_ptr<PointsStore> second = Open();
+    ASSERT_NE(second, nullptr);
+    constexpr std::int64_t kInterval = 20000, kStart = kNow * 1000;
+    struct Case {
+        const char* key;
+        std::int64_t atMs;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"one", kStart, true},           {"one", kStart, true},
+        {"one", kStart + 1, true},       {"one", kStart + 2, false},
+        {"two", kStart + 2, true},                                        // its own bucket
+        {"one", kStart + 19999, false},  {"one", kStart + 20000, true},   // one earned back
+        {"one", kStart + 20001, false},  {"one", kStart + 200000, true},  // full again long since
+        {"one", kStart + 200000, true},  {"one", kStart + 200000, true},
+        {"one", kStart + 200000, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        PointsStore& through = i % 2 == 0 ? *store : *second;
+        EXPECT_EQ(through.TakeAttempt(cases[i].key, cases[i].atMs, kInterval, 3), cases[i].taken)
+            << "case " << i;
+    }
+}
+
 // The schema as it was at version 1, before the market's accounts.
 const char* SchemaVersion1(Backend backend) {
     if (backend == Backend::Sqlite) {
@@ -319,8 +345,9 @@ const char* SchemaVersion1(Backend backend) {
 // was linked to nothing, so it is unlinked, and its unsent entries are credited once it links.
 TEST_P(PointsStoreContractTest, MigratesAVersion1DatabaseToAccounts) {
     store.reset();
-    ASSERT_EQ(Sql("DROP TABLE sessions; DROP TABLE sign_ins; DROP TABLE achievements; DROP TABLE "
-                  "clients; DROP TABLE accounts; DROP TABLE schema_version;"),
+    ASSERT_EQ(Sql("DROP TABLE attempt_buckets; DROP TABLE sessions; DROP TABLE sign_ins; DROP "
+                  "TABLE achievements; DROP TABLE clients; DROP TABLE accounts; DROP TABLE "
+                  "schema_version;"),
               "");
     ASSERT_EQ(Sql(std::string(SchemaVersion1(GetParam())) +
                   "CREATE TABLE schema_version (version INTEGER NOT NULL);"
@@ -440,7 +467,7 @@ TEST(SqlitePointsStoreTest, OpensAFileFromBeforeTheSchemaVersion) {
     ASSERT_EQ(db.Open(dir.File("points.sqlite")), "");
     platform::SqlStatement version = db.Prepare("SELECT version FROM schema_version");
     ASSERT_TRUE(version.Step());
-    EXPECT_EQ(version.ColumnInt(0), 2);
+    EXPECT_EQ(version.ColumnInt(0), 3);
     EXPECT_FALSE(version.Step()) << "one row";
 }
 
