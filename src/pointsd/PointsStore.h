@@ -78,6 +78,7 @@ public:
                                        std::int64_t now) = 0;
     // Marks the client's unsent entries as sent and credits them to its linked account, each
     // with the points its rule pays (0 for an achievement no rule names); the number marked.
+    // An unlinked client's entries stay unsent (they wait for a link), so none is lost.
     virtual std::optional<std::int64_t> MarkSent(std::int64_t clientId,
                                                  const std::vector<AchievementRule>& rules,
                                                  std::int64_t now) = 0;

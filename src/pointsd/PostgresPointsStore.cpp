@@ -67,7 +67,8 @@ const std::vector<PostgresConnection::Statement> kStatements = {
      "is_sent"},
     {"mark_sent",
      "UPDATE achievements SET is_sent = TRUE, sent_at = $2, account_id = (SELECT account_id "
-     "FROM clients WHERE id = $1) WHERE client_id = $1 AND NOT is_sent"},
+     "FROM clients WHERE id = $1) WHERE client_id = $1 AND NOT is_sent AND EXISTS (SELECT 1 "
+     "FROM clients WHERE id = $1 AND account_id IS NOT NULL)"},
     {"insert_account",
      "INSERT INTO accounts (email, password_hash, created_at) VALUES ($1, $2, $3) ON CONFLICT "
      "(email) DO NOTHING RETURNING id"},

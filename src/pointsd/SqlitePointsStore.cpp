@@ -115,7 +115,8 @@ std::string SqlitePointsStore::PrepareStatements() {
         db_.Prepare("UPDATE clients SET linked = 1, account_id = ?2, linked_at = ?3 WHERE id = ?1");
     markSent_ = db_.Prepare(
         "UPDATE achievements SET is_sent = 1, sent_at = ?2, account_id = (SELECT account_id "
-        "FROM clients WHERE id = ?1) WHERE client_id = ?1 AND is_sent = 0");
+        "FROM clients WHERE id = ?1) WHERE client_id = ?1 AND is_sent = 0 AND EXISTS (SELECT 1 "
+        "FROM clients WHERE id = ?1 AND account_id IS NOT NULL)");
     begin_ = db_.Prepare("BEGIN IMMEDIATE");
     commit_ = db_.Prepare("COMMIT");
     rollback_ = db_.Prepare("ROLLBACK");
@@ -321,8 +322,9 @@ std::optional<std::int64_t> SqlitePointsStore::MarkSent(std::int64_t clientId,
     std::lock_guard lock(mutex_);
     if (!Begin())
         return std::nullopt;
-    SqlStatement count =
-        db_.Prepare("SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0");
+    SqlStatement count = db_.Prepare(
+        "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0 AND EXISTS "
+        "(SELECT 1 FROM clients WHERE id = ?1 AND account_id IS NOT NULL)");
     count.BindInt(1, clientId);
     std::int64_t unsent = count.Step() ? count.ColumnInt(0) : 0;
     count.Reset();

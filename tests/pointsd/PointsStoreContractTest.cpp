@@ -144,7 +144,7 @@ TEST_P(PointsStoreContractTest, LimitsCountPerClientAchievementAndDay) {
 
 TEST_P(PointsStoreContractTest, HistoryRunsInEarnedOrderAndSendMarksOnlyUnsentEntries) {
     const AchievementRule open{1000, 0, 0};
-    std::int64_t client = NewClient(*store, "digest-1");
+    std::int64_t client = LinkedClient("digest-1", NewAccount("one@example.com"));
     std::int64_t other = NewClient(*store, "digest-2");
     store->AddAchievement(client, open, kMay3, kNow + 5);
     store->AddAchievement(client, AchievementRule{1001, 0, 0}, kMay3, kNow);
@@ -164,6 +164,8 @@ TEST_P(PointsStoreContractTest, HistoryRunsInEarnedOrderAndSendMarksOnlyUnsentEn
     EXPECT_TRUE((*history)[0].isSent && (*history)[2].isSent);
     EXPECT_FALSE((*history)[3].isSent);
     EXPECT_FALSE(store->Achievements(other)->at(0).isSent) << "another client's stay unsent";
+    EXPECT_EQ(store->MarkSent(other, {}, kNow), 0) << "an unlinked client's wait for a link";
+    EXPECT_FALSE(store->Achievements(other)->at(0).isSent);
     EXPECT_EQ(store->MarkSent(client, {}, kNow), 1);
     EXPECT_TRUE(store->Achievements(NewClient(*store, "digest-3"))->empty());
 }
