@@ -1,5 +1,7 @@
 #include "pointsd/MarketPages.h"
 
+#include <algorithm>
+
 #include "pointsd/SitePages.h"
 
 namespace pointsd {
@@ -41,20 +43,26 @@ std::string AchievementName(const MarketText& text, std::int32_t id) {
     return std::string(text.otherAchievement) + " " + std::to_string(id);
 }
 
-std::string History(const MarketText& text, const MarketPages::GameHistory& game) {
+// The game's latest entries, as many as `budget` (the rows the page has left) allows.
+std::string History(const MarketText& text, const MarketPages::GameHistory& game,
+                    std::size_t& budget) {
     if (game.credits.empty())
         return "<p class=\"note\">" + Esc::Escape(text.noCredits) + "</p>";
     std::string rows;
+    const std::size_t limit = std::min(MarketPages::kShownCredits, budget);
     std::size_t shown = 0;
-    for (auto credit = game.credits.rbegin();
-         credit != game.credits.rend() && shown < MarketPages::kShownCredits; ++credit, ++shown) {
+    for (auto credit = game.credits.rbegin(); credit != game.credits.rend() && shown < limit;
+         ++credit, ++shown) {
         rows += "<tr><td>" + Esc::Escape(AchievementName(text, credit->achievementId)) +
                 "</td><td>" + Esc::Date(credit->earnedAt) + "</td><td class=\"n\">" +
                 std::to_string(credit->points) + "</td></tr>";
     }
-    std::string older = game.credits.size() > MarketPages::kShownCredits
+    budget -= shown;
+    std::string older = game.credits.size() > shown
                             ? "<p class=\"note\">" + Esc::Escape(text.olderEntries) + "</p>"
                             : "";
+    if (shown == 0)
+        return older;
     return "<table><tr><th>" + Esc::Escape(text.achievement) + "</th><th>" +
            Esc::Escape(text.earned) + "</th><th>" + Esc::Escape(text.points) + "</th></tr>" + rows +
            "</table>" + older;
@@ -102,6 +110,7 @@ std::string MarketPages::Achievements(const MarketText& text, const std::string&
                                       const std::string& email, const std::string& gameName,
                                       const std::vector<GameHistory>& games) {
     std::int64_t balance = 0;
+    std::size_t budget = kShownCreditsPerPage;
     std::string sections;
     int number = 0;
     for (const GameHistory& game : games) {
@@ -118,7 +127,7 @@ std::string MarketPages::Achievements(const MarketText& text, const std::string&
         sections += "<section><h2>" + Esc::Escape(gameName) + " - " + text.game + " " +
                     std::to_string(++number) + "</h2><p class=\"note\">" + Esc::Escape(state) +
                     " &middot; " + std::to_string(Sum(game)) + " " + Esc::Escape(text.points) +
-                    "</p>" + History(text, game) + unlink + "</section>";
+                    "</p>" + History(text, game, budget) + unlink + "</section>";
     }
     if (games.empty())
         sections = "<section><p>" + Esc::Escape(text.noGames) + "</p></section>";

@@ -21,8 +21,10 @@ public:
         std::int64_t linkedAt = 0;
         std::vector<PointsStore::Credit> credits;
     };
-    // At most this many of a game's latest entries are listed, so the page stays small.
+    // At most this many of a game's latest entries are listed, and this many on the whole
+    // page, so the page stays small on a phone.
     static constexpr std::size_t kShownCredits = 30;
+    static constexpr std::size_t kShownCreditsPerPage = 100;
 
     // Sign in and registration; both come back to `next` (a path of this site).
     static std::string SignIn(const MarketText& text, const std::string& csrf,

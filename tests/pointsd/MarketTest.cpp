@@ -382,6 +382,20 @@ TEST_F(MarketTest, PagesArePhoneSizedSelfContainedAndSmall) {
             EXPECT_EQ(page.body.find("http"), std::string::npos) << path << ": no external asset";
         }
     }
+    // Eight games of forty entries each: the page lists the latest entries only.
+    for (int game = 0; game < 7; ++game) {
+        std::string more = NewKey();
+        for (int i = 0; i < 40; ++i)
+            Earn(more, 1000);
+        Link(browser, more);
+        Call(HttpRequest::Method::Post, "sendAchievements", more);
+    }
+    WebPage full = browser.Get("/games/achievements");
+    EXPECT_LT(full.body.size(), 20u * 1024);
+    EXPECT_NE(full.body.find(">3200 points<"), std::string::npos) << "the balance counts them all";
+    EXPECT_NE(full.body.find("Older entries are not shown."), std::string::npos);
+    EXPECT_NE(full.body.find("Game 8"), std::string::npos);
+
     WebPage css = browser.Get("/market/style.css");
     EXPECT_EQ(css.status, 200);
     EXPECT_EQ(css.Header("Content-Type"), "text/css; charset=utf-8");
