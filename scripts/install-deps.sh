@@ -11,7 +11,7 @@ packages=(
     libcurl4-openssl-dev libssl-dev openssl ca-certificates
     nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmicrohttpd-dev
-    libpq-dev postgresql
+    libpq-dev postgresql libsodium-dev
 )
 
 missing=()

@@ -18,6 +18,7 @@ run "preferences under a held lock" "$bench/prefs_bench"
 run "pointsd paced at 2000/s" "$bench/pointsd_load" --rate 2000
 run "pointsd flat out" "$bench/pointsd_load"
 run "pointsd under slow and idle clients" "$bench/pointsd_attack"
+run "pointsd market passwords (Argon2id, default cost)" "$bench/pointsd_password"
 run "pointsd on PostgreSQL, one instance, paced at 3000/s" "$bench/pointsd_load" --backend postgresql --rate 3000
 run "pointsd on PostgreSQL, one instance, flat out" "$bench/pointsd_load" --backend postgresql
 run "pointsd on PostgreSQL, two instances, paced at 3000/s" "$bench/pointsd_load" --backend postgresql --instances 2 --rate 3000

@@ -18,6 +18,10 @@ constexpr double kMaxHeadSeconds = 300.0;
 constexpr std::int64_t kMaxConnections = 100000;
 constexpr std::int64_t kMaxRate = 1000000;
 constexpr std::int64_t kMaxSignInLifetime = 7 * 24 * 3600;
+constexpr std::int64_t kMaxSessionLifetime = 365 * 24 * 3600;
+constexpr std::int64_t kMaxPasswordOps = 20;
+// 4 GiB: libsodium's largest Argon2id memory on 64-bit systems.
+constexpr std::int64_t kMaxPasswordMemoryKib = 4 * 1024 * 1024;
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -86,6 +90,7 @@ AchievementRule ReadRule(const nlohmann::json& in) {
     TakeInt(in, "id", rule.id, kInt32Min, kInt32Max);
     TakeInt(in, "daily_limit", rule.dailyLimit, 0, kInt32Max);
     TakeInt(in, "total_limit", rule.totalLimit, 0, kInt32Max);
+    TakeInt(in, "points", rule.points, 0, kInt32Max);
     return rule;
 }
 
@@ -152,14 +157,21 @@ std::string PointsConfig::Load(const std::string& path, PointsConfig& out) {
                 kMaxSignInLifetime);
         TakeInt(in, "max_body_bytes", config.maxBodyBytes, 1, kMaxBodyBytes);
         TakeInt(in, "threads", config.threads, 1, kMaxThreads);
-        TakeInt(in, "database_connections", config.databaseConnections, 1,
-                kMaxDatabaseConnections);
+        TakeInt(in, "database_connections", config.databaseConnections, 1, kMaxDatabaseConnections);
         TakeSeconds(in, "request_head_seconds", config.requestHeadSeconds, kMaxHeadSeconds);
         TakeInt(in, "max_connections", config.maxConnections, 1, kMaxConnections);
         TakeInt(in, "max_connections_per_address", config.maxConnectionsPerAddress, 1,
                 kMaxConnections);
         TakeRateLimit(in, "get_id_per_minute", "get_id_burst", config.getIdLimit);
         TakeRateLimit(in, "get_ott_per_minute", "get_ott_burst", config.getOttLimit);
+        TakeRateLimit(in, "account_address_per_minute", "account_address_burst",
+                      config.accountAddressLimit);
+        TakeRateLimit(in, "account_email_per_minute", "account_email_burst",
+                      config.accountEmailLimit);
+        TakeInt(in, "session_lifetime_seconds", config.sessionLifetimeSeconds, 60,
+                kMaxSessionLifetime);
+        TakeInt(in, "password_ops_limit", config.passwordOpsLimit, 1, kMaxPasswordOps);
+        TakeInt(in, "password_memory_kib", config.passwordMemoryKib, 8, kMaxPasswordMemoryKib);
         if (in.contains("achievements"))
             config.achievements = ReadRules(in.at("achievements"));
         CheckTogether(config);

@@ -12,6 +12,8 @@ struct AchievementRule {
     std::int32_t id = 0;
     std::int32_t dailyLimit = 0;
     std::int32_t totalLimit = 0;
+    // Market points an entry pays when it is sent to the player's account.
+    std::int32_t points = 0;
 };
 
 // How often one client address may call an endpoint: `burst` calls at once, refilled at
@@ -45,7 +47,15 @@ struct PointsConfig {
     int maxConnectionsPerAddress = 256;
     RateLimit getIdLimit;
     RateLimit getOttLimit;
-    std::vector<AchievementRule> achievements = {{1000, 5, 0}, {1001, 3, 0}};
+    // Market sign-in and registration attempts, per client address and per e-mail address.
+    RateLimit accountAddressLimit{10, 10};
+    RateLimit accountEmailLimit{5, 5};
+    // How long a market session lasts from its sign-in.
+    std::int32_t sessionLifetimeSeconds = 7 * 24 * 3600;
+    // Argon2id cost of a new password hash (libsodium's "interactive" level by default).
+    std::int32_t passwordOpsLimit = 2;
+    std::int32_t passwordMemoryKib = 64 * 1024;
+    std::vector<AchievementRule> achievements = {{1000, 5, 0, 10}, {1001, 3, 0, 30}};
 
     const AchievementRule* FindRule(std::int32_t id) const;
 

@@ -16,9 +16,9 @@
 #include "platform/core/Log.h"
 #include "pointsd/HeadDeadline.h"
 #include "pointsd/ListenSocket.h"
+#include "pointsd/MarketService.h"
 #include "pointsd/PointsStore.h"
 #include "pointsd/RateLimiter.h"
-#include "pointsd/SitePages.h"
 
 namespace pointsd {
 namespace {
@@ -74,6 +74,10 @@ struct Call {
     std::string authorization;
     std::string body;
     std::string address;
+    std::string cookies;
+    std::string acceptLanguage;
+
+    MarketRequest Market() const { return {cookies, acceptLanguage, address, body}; }
 };
 
 // What is kept of a request between the calls that deliver its body.
@@ -133,13 +137,15 @@ struct PointsServer::Impl {
     std::optional<HeadDeadline> deadline;
     RateLimiter idLimiter;
     RateLimiter ottLimiter;
+    MarketService market;
 
     Impl(PointsService& s, std::string cert, std::string key)
         : service(s),
           certPath(std::move(cert)),
           keyPath(std::move(key)),
           idLimiter(s.Config().getIdLimit),
-          ottLimiter(s.Config().getOttLimit) {}
+          ottLimiter(s.Config().getOttLimit),
+          market(s.Config(), s.Store(), [&s] { return s.Now(); }) {}
 
     const PointsConfig& Config() const { return service.Config(); }
 
@@ -160,8 +166,11 @@ struct PointsServer::Impl {
         routes.push_back({method, std::regex(path), std::move(handler)});
     }
 
-    void Page(const std::string& path, std::string html) {
-        Add("GET", path, [html = std::move(html)](const Call&) { return Reply::Html(200, html); });
+    // A market page: the request as the market reads it.
+    void Market(const std::string& method, const std::string& path,
+                std::function<Reply(const MarketRequest&)> page) {
+        Add(method, path,
+            [page = std::move(page)](const Call& call) { return page(call.Market()); });
     }
 
     void Routes() {
@@ -179,13 +188,29 @@ struct PointsServer::Impl {
             [this](const Call& call) { return service.Add(call.authorization, call.body); });
         Api("POST", "sendAchievements",
             [this](const Call& call) { return service.Send(call.authorization); });
-        Add("GET", "/market/signin/([0-9a-f]+)",
-            [this](const Call& call) { return service.OpenSignIn(call.matches[1].str()); });
-        Page("/games/achievements", SitePages::Market());
-        Page("/terms/android.html", SitePages::Terms("Android"));
-        Page("/terms/ios.html", SitePages::Terms("iOS"));
-        Page("/privacy_policy/android.html", SitePages::Privacy("Android"));
-        Page("/privacy_policy/ios.html", SitePages::Privacy("iOS"));
+        MarketRoutes();
+    }
+
+    void MarketRoutes() {
+        Add("GET", "/market/signin/([0-9a-f]+)", [this](const Call& call) {
+            return market.SignInAddress(call.Market(), call.matches[1].str());
+        });
+        Add("POST", "/market/signin/([0-9a-f]+)", [this](const Call& call) {
+            return market.ConfirmSignIn(call.Market(), call.matches[1].str());
+        });
+        Market("GET", "/games/achievements", [this](auto& r) { return market.Achievements(r); });
+        Market("POST", "/market/register", [this](auto& r) { return market.Register(r); });
+        Market("POST", "/market/login", [this](auto& r) { return market.Login(r); });
+        Market("POST", "/market/logout", [this](auto& r) { return market.Logout(r); });
+        Market("POST", "/market/unlink", [this](auto& r) { return market.Unlink(r); });
+        Add("GET", "/market/style.css", [](const Call&) { return MarketService::Stylesheet(); });
+        for (auto [path, platformName] : {std::pair{"android", "Android"}, {"ios", "iOS"}}) {
+            std::string name = platformName;
+            Market("GET", std::string("/terms/") + path + ".html",
+                   [this, name](auto& r) { return market.Terms(r, name); });
+            Market("GET", std::string("/privacy_policy/") + path + ".html",
+                   [this, name](auto& r) { return market.Privacy(r, name); });
+        }
     }
 
     Reply Dispatch(MHD_Connection* connection, const std::string& method, const std::string& path,
@@ -197,6 +222,8 @@ struct PointsServer::Impl {
             call.authorization = Header(connection, "Authorization");
             call.body = std::move(body);
             call.address = ClientAddress(connection);
+            call.cookies = Header(connection, "Cookie");
+            call.acceptLanguage = Header(connection, "Accept-Language");
             try {
                 return route.handler(call);
             } catch (const StorageUnavailable& outage) {
@@ -243,6 +270,8 @@ struct PointsServer::Impl {
         if (!response)
             return MHD_NO;
         MHD_add_response_header(response, "Content-Type", reply.contentType.c_str());
+        for (const auto& [name, value] : reply.headers)
+            MHD_add_response_header(response, name.c_str(), value.c_str());
         if (reply.status == 401)
             MHD_add_response_header(response, "WWW-Authenticate", "Token");
         if (reply.status == 429)

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "pointsd/SecureRandom.h"
-#include "pointsd/SitePages.h"
 #include "service/AchievementDay.h"
 
 namespace pointsd {
@@ -155,30 +154,10 @@ Reply PointsService::Send(std::string_view authorization) {
         return Unauthorized();
     if (!caller->client.linked)
         return Reply::Error(403, "account is not linked to the market");
-    auto sent = store_.MarkSent(caller->client.id);
+    auto sent = store_.MarkSent(caller->client.id, config_.achievements, now_());
     if (!sent)
         return StorageFailure();
     return Reply::Json(200, nlohmann::json{{"sent", *sent}}.dump());
-}
-
-Reply PointsService::OpenSignIn(std::string_view token) {
-    switch (store_.ConsumeSignIn(SecureRandom::Sha256Hex(token), now_())) {
-        case PointsStore::SignInResult::Linked:
-            return Reply::Html(
-                200, SitePages::SignIn("Signed in", "Your game is now linked to the market."));
-        case PointsStore::SignInResult::Used:
-        case PointsStore::SignInResult::Expired:
-            return Reply::Html(410,
-                               SitePages::SignIn("Link expired",
-                                                 "This sign-in link has expired or was "
-                                                 "already used. Request a new one in the game."));
-        case PointsStore::SignInResult::Unknown:
-            return Reply::Html(
-                404, SitePages::SignIn("Unknown link", "This sign-in link is not valid."));
-        case PointsStore::SignInResult::Failed:
-            break;
-    }
-    return Reply::Html(500, SitePages::SignIn("Error", "The sign-in could not be completed."));
 }
 
 }  // namespace pointsd

@@ -29,9 +29,12 @@ public:
     Reply SignInAddress(std::string_view authorization);
     Reply History(std::string_view authorization);
     Reply Add(std::string_view authorization, std::string_view body);
+    // Sends the caller's unsent points to the market account its game is linked to.
     Reply Send(std::string_view authorization);
-    // The page behind a one-time sign-in address: links the account on first use.
-    Reply OpenSignIn(std::string_view token);
+
+    // The storage and the clock, shared with the market's pages.
+    PointsStore& Store() { return store_; }
+    std::int64_t Now() const { return now_(); }
 
     // Start of the achievement day that contains `now`.
     std::int64_t DayStart(std::int64_t now) const;

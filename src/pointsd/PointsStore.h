@@ -17,10 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The server's storage: clients (by the digest of their API key), their achievement history
-// and the one-time sign-in tokens (by digest). Every rule that spans requests (the limits, the
-// single use of a token) is enforced by the database in one transaction, so several server
-// processes may share one database. Safe to call from several threads.
+// The server's storage: clients (by the digest of their API key), their achievement history,
+// the one-time sign-in tokens (by digest), and the market's accounts (with their password
+// hashes), sessions (by digest) and the games linked to them. Every rule that spans requests (the
+// limits, the single use of a token) is enforced by the database in one transaction, so several
+// server processes may share one database. Safe to call from several threads.
 class PointsStore {
 public:
     struct Client {
@@ -32,8 +33,30 @@ public:
         std::int64_t earnedAt = 0;  // seconds since 1970-01-01 UTC
         bool isSent = false;
     };
+    struct Account {
+        std::int64_t id = 0;
+        std::string email;
+        std::string passwordHash;
+    };
+    struct Session {
+        std::int64_t accountId = 0;
+        std::string email;
+    };
+    struct LinkedGame {
+        std::int64_t clientId = 0;
+        std::int64_t linkedAt = 0;
+    };
+    // One sent entry as credited to an account.
+    struct Credit {
+        std::int64_t clientId = 0;
+        std::int32_t achievementId = 0;
+        std::int64_t points = 0;
+        std::int64_t earnedAt = 0;
+        std::int64_t sentAt = 0;
+    };
     enum class AddResult { Added, DailyLimit, TotalLimit, Failed };
-    enum class SignInResult { Linked, Unknown, Used, Expired, Failed };
+    // Usable: a token that may still link (answered by CheckSignIn only).
+    enum class SignInResult { Linked, Usable, Unknown, Used, Expired, Failed };
 
     virtual ~PointsStore() = default;
 
@@ -47,10 +70,41 @@ public:
     virtual std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) = 0;
     virtual bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
                               std::int64_t expiresAt) = 0;
-    // Uses the token once: links its client when it is known, unused and not expired.
-    virtual SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now) = 0;
-    // Marks the client's unsent entries as sent; the number marked.
-    virtual std::optional<std::int64_t> MarkSent(std::int64_t clientId) = 0;
+    // What ConsumeSignIn would find, changing nothing: Usable, Unknown, Used or Expired.
+    virtual SignInResult CheckSignIn(const std::string& tokenHash, std::int64_t now) = 0;
+    // Uses the token once: links its client to the account when it is known, unused and not
+    // expired.
+    virtual SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t accountId,
+                                       std::int64_t now) = 0;
+    // Marks the client's unsent entries as sent and credits them to its linked account, each
+    // with the points its rule pays (0 for an achievement no rule names); the number marked.
+    // An unlinked client's entries stay unsent (they wait for a link), so none is lost.
+    virtual std::optional<std::int64_t> MarkSent(std::int64_t clientId,
+                                                 const std::vector<AchievementRule>& rules,
+                                                 std::int64_t now) = 0;
+
+    // Accounts are found by their e-mail address as given (callers normalise it). Empty when
+    // the address is taken (or the write failed).
+    virtual std::optional<std::int64_t> CreateAccount(const std::string& email,
+                                                      const std::string& passwordHash,
+                                                      std::int64_t now) = 0;
+    virtual std::optional<Account> FindAccount(const std::string& email) = 0;
+    // Also removes the account's sessions that have expired by `now`, so they do not pile up.
+    virtual bool CreateSession(const std::string& tokenHash, std::int64_t accountId,
+                               std::int64_t now, std::int64_t expiresAt) = 0;
+    // The session's account while it has not expired.
+    virtual std::optional<Session> FindSession(const std::string& tokenHash, std::int64_t now) = 0;
+    virtual bool DeleteSession(const std::string& tokenHash) = 0;
+    virtual std::optional<std::vector<LinkedGame>> LinkedGames(std::int64_t accountId) = 0;
+    // Unlinks the client when it is linked to this account; false otherwise.
+    virtual bool Unlink(std::int64_t accountId, std::int64_t clientId) = 0;
+    // Everything credited to the account, in the order it was earned.
+    virtual std::optional<std::vector<Credit>> Credits(std::int64_t accountId) = 0;
+    // Takes one attempt from the token bucket named `key`, shared by every server on the
+    // database: `burst` attempts at once, one earned back every `intervalMs`. False when the
+    // bucket is empty (or the write failed).
+    virtual bool TakeAttempt(const std::string& key, std::int64_t nowMs, std::int64_t intervalMs,
+                             std::int64_t burst) = 0;
 };
 
 }  // namespace pointsd

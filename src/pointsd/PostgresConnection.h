@@ -21,6 +21,7 @@ public:
     int Rows() const { return PQntuples(result_.get()); }
     std::int64_t Int(int row, int column) const;
     bool Bool(int row, int column) const;
+    std::string Text(int row, int column) const { return PQgetvalue(result_.get(), row, column); }
     // Rows changed by an INSERT, UPDATE or DELETE.
     std::int64_t Changed() const;
 

@@ -20,6 +20,23 @@ constexpr const char* kMigrations[] = {
     "earned_at);"
     "CREATE TABLE sign_ins (token_hash TEXT PRIMARY KEY, client_id BIGINT NOT NULL REFERENCES "
     "clients(id), expires_at BIGINT NOT NULL, used BOOLEAN NOT NULL DEFAULT FALSE);",
+    // The market: accounts, their sessions and the games linked to them. A game linked before
+    // accounts existed was linked to nothing, so it is unlinked and signs in again.
+    "CREATE TABLE accounts (id BIGSERIAL PRIMARY KEY, email TEXT NOT NULL UNIQUE, "
+    "password_hash TEXT NOT NULL, created_at BIGINT NOT NULL);"
+    "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, account_id BIGINT NOT NULL REFERENCES "
+    "accounts(id), expires_at BIGINT NOT NULL);"
+    "ALTER TABLE clients ADD COLUMN account_id BIGINT REFERENCES accounts(id), ADD COLUMN "
+    "linked_at BIGINT;"
+    "UPDATE clients SET linked = FALSE;"
+    "CREATE INDEX clients_by_account ON clients (account_id);"
+    "ALTER TABLE achievements ADD COLUMN account_id BIGINT REFERENCES accounts(id), ADD COLUMN "
+    "points INTEGER, ADD COLUMN sent_at BIGINT;"
+    "CREATE INDEX achievements_by_account ON achievements (account_id, earned_at);",
+    // Attempt buckets, each kept as the time (ms) at which it is full again; a full bucket is
+    // the same as none, so those are removed.
+    "CREATE TABLE attempt_buckets (key TEXT PRIMARY KEY, full_again BIGINT NOT NULL);"
+    "CREATE INDEX attempt_buckets_by_time ON attempt_buckets (full_again);",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 // Held while a server migrates, so two servers starting together migrate one after the other.
@@ -42,9 +59,41 @@ const std::vector<PostgresConnection::Statement> kStatements = {
     {"use_sign_in",
      "UPDATE sign_ins SET used = TRUE WHERE token_hash = $1 AND NOT used AND expires_at > $2 "
      "RETURNING client_id"},
-    {"find_sign_in", "SELECT used FROM sign_ins WHERE token_hash = $1"},
-    {"link_client", "UPDATE clients SET linked = TRUE WHERE id = $1"},
-    {"mark_sent", "UPDATE achievements SET is_sent = TRUE WHERE client_id = $1 AND NOT is_sent"},
+    {"find_sign_in", "SELECT used, expires_at > $2 FROM sign_ins WHERE token_hash = $1"},
+    {"link_client",
+     "UPDATE clients SET linked = TRUE, account_id = $2, linked_at = $3 WHERE id = $1"},
+    {"price_unsent",
+     "UPDATE achievements SET points = $3 WHERE client_id = $1 AND achievement_id = $2 AND NOT "
+     "is_sent"},
+    {"mark_sent",
+     "UPDATE achievements SET is_sent = TRUE, sent_at = $2, account_id = (SELECT account_id "
+     "FROM clients WHERE id = $1) WHERE client_id = $1 AND NOT is_sent AND EXISTS (SELECT 1 "
+     "FROM clients WHERE id = $1 AND account_id IS NOT NULL)"},
+    {"insert_account",
+     "INSERT INTO accounts (email, password_hash, created_at) VALUES ($1, $2, $3) ON CONFLICT "
+     "(email) DO NOTHING RETURNING id"},
+    {"find_account", "SELECT id, password_hash FROM accounts WHERE email = $1"},
+    {"insert_session",
+     "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)"},
+    {"find_session",
+     "SELECT a.id, a.email FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE "
+     "s.token_hash = $1 AND s.expires_at > $2"},
+    {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"forget_full_buckets", "DELETE FROM attempt_buckets WHERE full_again < $1"},
+    {"take_attempt",
+     "INSERT INTO attempt_buckets AS b (key, full_again) VALUES ($1, $2::bigint + $3::bigint) ON "
+     "CONFLICT (key) DO UPDATE SET full_again = GREATEST(b.full_again, $2::bigint) + $3::bigint "
+     "WHERE GREATEST(b.full_again, $2::bigint) - $2::bigint <= $4::bigint RETURNING "
+     "b.full_again"},
+    {"delete_expired_sessions", "DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2"},
+    {"linked_games",
+     "SELECT id, linked_at FROM clients WHERE account_id = $1 ORDER BY linked_at, id"},
+    {"unlink",
+     "UPDATE clients SET linked = FALSE, account_id = NULL, linked_at = NULL WHERE id = $1 AND "
+     "account_id = $2"},
+    {"credits",
+     "SELECT client_id, achievement_id, COALESCE(points, 0), earned_at, sent_at FROM "
+     "achievements WHERE account_id = $1 ORDER BY earned_at, id"},
 };
 
 // A connection lost while its COMMIT was under way: the transaction may or may not have
@@ -220,12 +269,27 @@ bool PostgresPointsStore::CreateSignIn(const std::string& tokenHash, std::int64_
     });
 }
 
+PointsStore::SignInResult PostgresPointsStore::CheckSignIn(const std::string& tokenHash,
+                                                           std::int64_t now) {
+    return Attempt([&](PostgresConnection& db) {
+        PostgresResult found = db.Run("find_sign_in", {tokenHash, Text(now)});
+        if (!Succeeded(found, "CheckSignIn"))
+            return SignInResult::Failed;
+        if (found.Rows() == 0)
+            return SignInResult::Unknown;
+        if (found.Bool(0, 0))
+            return SignInResult::Used;
+        return found.Bool(0, 1) ? SignInResult::Usable : SignInResult::Expired;
+    });
+}
+
 PointsStore::SignInResult PostgresPointsStore::ConsumeSignIn(const std::string& tokenHash,
+                                                             std::int64_t accountId,
                                                              std::int64_t now) {
     return Attempt([&](PostgresConnection& db) {
         if (!Succeeded(db.Execute("BEGIN"), "ConsumeSignIn"))
             return SignInResult::Failed;
-        SignInResult result = Consume(db, tokenHash, now);
+        SignInResult result = Consume(db, tokenHash, accountId, now);
         if (result != SignInResult::Linked) {
             db.Execute("ROLLBACK");
             return result;
@@ -238,15 +302,21 @@ PointsStore::SignInResult PostgresPointsStore::ConsumeSignIn(const std::string& 
 // using one token at once, the second sees it used and changes nothing.
 PointsStore::SignInResult PostgresPointsStore::Consume(PostgresConnection& db,
                                                        const std::string& tokenHash,
-                                                       std::int64_t now) {
+                                                       std::int64_t accountId, std::int64_t now) {
     PostgresResult used = db.Run("use_sign_in", {tokenHash, Text(now)});
     if (!Succeeded(used, "ConsumeSignIn"))
         return SignInResult::Failed;
-    if (used.Rows() == 1) {
-        PostgresResult linked = db.Run("link_client", {Text(used.Int(0, 0))});
-        return Succeeded(linked, "ConsumeSignIn") ? SignInResult::Linked : SignInResult::Failed;
-    }
-    PostgresResult found = db.Run("find_sign_in", {tokenHash});
+    if (used.Rows() == 0)
+        return Unusable(db, tokenHash);
+    PostgresResult linked =
+        db.Run("link_client", {Text(used.Int(0, 0)), Text(accountId), Text(now)});
+    return Succeeded(linked, "ConsumeSignIn") ? SignInResult::Linked : SignInResult::Failed;
+}
+
+// Why a token that the conditional update left alone cannot be used.
+PointsStore::SignInResult PostgresPointsStore::Unusable(PostgresConnection& db,
+                                                        const std::string& tokenHash) {
+    PostgresResult found = db.Run("find_sign_in", {tokenHash, "0"});
     if (!Succeeded(found, "ConsumeSignIn"))
         return SignInResult::Failed;
     if (found.Rows() == 0)
@@ -254,12 +324,134 @@ PointsStore::SignInResult PostgresPointsStore::Consume(PostgresConnection& db,
     return found.Bool(0, 0) ? SignInResult::Used : SignInResult::Expired;
 }
 
-std::optional<std::int64_t> PostgresPointsStore::MarkSent(std::int64_t clientId) {
+std::optional<std::int64_t> PostgresPointsStore::MarkSent(std::int64_t clientId,
+                                                          const std::vector<AchievementRule>& rules,
+                                                          std::int64_t now) {
     return Attempt([&](PostgresConnection& db) -> std::optional<std::int64_t> {
-        PostgresResult marked = db.Run("mark_sent", {Text(clientId)});
-        if (!Succeeded(marked, "MarkSent"))
+        if (!Succeeded(db.Execute("BEGIN"), "MarkSent"))
+            return std::nullopt;
+        if (!CreditUnsent(db, clientId, rules)) {
+            db.Execute("ROLLBACK");
+            return std::nullopt;
+        }
+        PostgresResult marked = db.Run("mark_sent", {Text(clientId), Text(now)});
+        if (!Succeeded(marked, "MarkSent")) {
+            db.Execute("ROLLBACK");
+            return std::nullopt;
+        }
+        if (!Commit(db, "MarkSent"))
             return std::nullopt;
         return marked.Changed();
+    });
+}
+
+// Inside a transaction: locks the client's row (so its link cannot change meanwhile) and
+// prices its unsent entries by their rules.
+bool PostgresPointsStore::CreditUnsent(PostgresConnection& db, std::int64_t clientId,
+                                       const std::vector<AchievementRule>& rules) {
+    const std::string client = Text(clientId);
+    if (!Succeeded(db.Run("lock_client", {client}), "MarkSent"))
+        return false;
+    for (const AchievementRule& rule : rules) {
+        if (!Succeeded(db.Run("price_unsent", {client, Text(rule.id), Text(rule.points)}),
+                       "MarkSent")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::int64_t> PostgresPointsStore::CreateAccount(const std::string& email,
+                                                               const std::string& passwordHash,
+                                                               std::int64_t now) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::int64_t> {
+        PostgresResult created = db.Run("insert_account", {email, passwordHash, Text(now)});
+        if (!Succeeded(created, "CreateAccount") || created.Rows() == 0)
+            return std::nullopt;
+        return created.Int(0, 0);
+    });
+}
+
+std::optional<PointsStore::Account> PostgresPointsStore::FindAccount(const std::string& email) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<Account> {
+        PostgresResult found = db.Run("find_account", {email});
+        if (!Succeeded(found, "FindAccount") || found.Rows() == 0)
+            return std::nullopt;
+        return Account{found.Int(0, 0), email, found.Text(0, 1)};
+    });
+}
+
+bool PostgresPointsStore::CreateSession(const std::string& tokenHash, std::int64_t accountId,
+                                        std::int64_t now, std::int64_t expiresAt) {
+    return Attempt([&](PostgresConnection& db) {
+        const std::string account = Text(accountId);
+        return Succeeded(db.Run("delete_expired_sessions", {account, Text(now)}),
+                         "CreateSession") &&
+               Succeeded(db.Run("insert_session", {tokenHash, account, Text(expiresAt)}),
+                         "CreateSession");
+    });
+}
+
+std::optional<PointsStore::Session> PostgresPointsStore::FindSession(const std::string& tokenHash,
+                                                                     std::int64_t now) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<Session> {
+        PostgresResult found = db.Run("find_session", {tokenHash, Text(now)});
+        if (!Succeeded(found, "FindSession") || found.Rows() == 0)
+            return std::nullopt;
+        return Session{found.Int(0, 0), found.Text(0, 1)};
+    });
+}
+
+bool PostgresPointsStore::DeleteSession(const std::string& tokenHash) {
+    return Attempt([&](PostgresConnection& db) {
+        return Succeeded(db.Run("delete_session", {tokenHash}), "DeleteSession");
+    });
+}
+
+std::optional<std::vector<PointsStore::LinkedGame>> PostgresPointsStore::LinkedGames(
+    std::int64_t accountId) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::vector<LinkedGame>> {
+        PostgresResult rows = db.Run("linked_games", {Text(accountId)});
+        if (!Succeeded(rows, "LinkedGames"))
+            return std::nullopt;
+        std::vector<LinkedGame> games;
+        for (int row = 0; row < rows.Rows(); ++row)
+            games.push_back({rows.Int(row, 0), rows.Int(row, 1)});
+        return games;
+    });
+}
+
+bool PostgresPointsStore::Unlink(std::int64_t accountId, std::int64_t clientId) {
+    return Attempt([&](PostgresConnection& db) {
+        PostgresResult unlinked = db.Run("unlink", {Text(clientId), Text(accountId)});
+        return Succeeded(unlinked, "Unlink") && unlinked.Changed() == 1;
+    });
+}
+
+std::optional<std::vector<PointsStore::Credit>> PostgresPointsStore::Credits(
+    std::int64_t accountId) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::vector<PointsStore::Credit>> {
+        PostgresResult rows = db.Run("credits", {Text(accountId)});
+        if (!Succeeded(rows, "Credits"))
+            return std::nullopt;
+        std::vector<PointsStore::Credit> credits;
+        for (int row = 0; row < rows.Rows(); ++row) {
+            credits.push_back({rows.Int(row, 0), static_cast<std::int32_t>(rows.Int(row, 1)),
+                               rows.Int(row, 2), rows.Int(row, 3), rows.Int(row, 4)});
+        }
+        return credits;
+    });
+}
+
+bool PostgresPointsStore::TakeAttempt(const std::string& key, std::int64_t nowMs,
+                                      std::int64_t intervalMs, std::int64_t burst) {
+    return Attempt([&](PostgresConnection& db) {
+        const std::string now = Text(nowMs);
+        if (!Succeeded(db.Run("forget_full_buckets", {now}), "TakeAttempt"))
+            return false;
+        PostgresResult taken =
+            db.Run("take_attempt", {key, now, Text(intervalMs), Text(intervalMs * (burst - 1))});
+        return Succeeded(taken, "TakeAttempt") && taken.Rows() == 1;
     });
 }
 

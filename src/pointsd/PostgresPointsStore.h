@@ -30,8 +30,25 @@ public:
     std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) override;
     bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
                       std::int64_t expiresAt) override;
-    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now) override;
-    std::optional<std::int64_t> MarkSent(std::int64_t clientId) override;
+    SignInResult CheckSignIn(const std::string& tokenHash, std::int64_t now) override;
+    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t accountId,
+                               std::int64_t now) override;
+    std::optional<std::int64_t> MarkSent(std::int64_t clientId,
+                                         const std::vector<AchievementRule>& rules,
+                                         std::int64_t now) override;
+    std::optional<std::int64_t> CreateAccount(const std::string& email,
+                                              const std::string& passwordHash,
+                                              std::int64_t now) override;
+    std::optional<Account> FindAccount(const std::string& email) override;
+    bool CreateSession(const std::string& tokenHash, std::int64_t accountId, std::int64_t now,
+                       std::int64_t expiresAt) override;
+    std::optional<Session> FindSession(const std::string& tokenHash, std::int64_t now) override;
+    bool DeleteSession(const std::string& tokenHash) override;
+    std::optional<std::vector<LinkedGame>> LinkedGames(std::int64_t accountId) override;
+    bool Unlink(std::int64_t accountId, std::int64_t clientId) override;
+    std::optional<std::vector<Credit>> Credits(std::int64_t accountId) override;
+    bool TakeAttempt(const std::string& key, std::int64_t nowMs, std::int64_t intervalMs,
+                     std::int64_t burst) override;
 
 private:
     template <typename Work>
@@ -39,7 +56,10 @@ private:
     static AddResult Credit(PostgresConnection& db, std::int64_t clientId,
                             const AchievementRule& rule, std::int64_t dayStart, std::int64_t now);
     static SignInResult Consume(PostgresConnection& db, const std::string& tokenHash,
-                                std::int64_t now);
+                                std::int64_t accountId, std::int64_t now);
+    static SignInResult Unusable(PostgresConnection& db, const std::string& tokenHash);
+    static bool CreditUnsent(PostgresConnection& db, std::int64_t clientId,
+                             const std::vector<AchievementRule>& rules);
 
     const std::string conninfo_;
     std::string description_;

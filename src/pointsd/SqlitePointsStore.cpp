@@ -44,6 +44,24 @@ constexpr const char* kMigrations[] = {
     "CREATE TABLE IF NOT EXISTS sign_ins (token_hash TEXT PRIMARY KEY, client_id INTEGER NOT "
     "NULL REFERENCES clients(id), expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT "
     "0);",
+    // The market: accounts, their sessions and the games linked to them. A game linked before
+    // accounts existed was linked to nothing, so it is unlinked and signs in again.
+    "CREATE TABLE accounts (id INTEGER PRIMARY KEY, email TEXT NOT NULL UNIQUE, password_hash "
+    "TEXT NOT NULL, created_at INTEGER NOT NULL);"
+    "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, account_id INTEGER NOT NULL "
+    "REFERENCES accounts(id), expires_at INTEGER NOT NULL);"
+    "ALTER TABLE clients ADD COLUMN account_id INTEGER REFERENCES accounts(id);"
+    "ALTER TABLE clients ADD COLUMN linked_at INTEGER;"
+    "UPDATE clients SET linked = 0;"
+    "CREATE INDEX clients_by_account ON clients (account_id);"
+    "ALTER TABLE achievements ADD COLUMN account_id INTEGER REFERENCES accounts(id);"
+    "ALTER TABLE achievements ADD COLUMN points INTEGER;"
+    "ALTER TABLE achievements ADD COLUMN sent_at INTEGER;"
+    "CREATE INDEX achievements_by_account ON achievements (account_id, earned_at);",
+    // Attempt buckets, each kept as the time (ms) at which it is full again; a full bucket is
+    // the same as none, so those are removed.
+    "CREATE TABLE attempt_buckets (key TEXT PRIMARY KEY, full_again INTEGER NOT NULL);"
+    "CREATE INDEX attempt_buckets_by_time ON attempt_buckets (full_again);",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 
@@ -93,9 +111,12 @@ std::string SqlitePointsStore::PrepareStatements() {
     findSignIn_ =
         db_.Prepare("SELECT client_id, expires_at, used FROM sign_ins WHERE token_hash = ?1");
     useSignIn_ = db_.Prepare("UPDATE sign_ins SET used = 1 WHERE token_hash = ?1");
-    linkClient_ = db_.Prepare("UPDATE clients SET linked = 1 WHERE id = ?1");
-    markSent_ =
-        db_.Prepare("UPDATE achievements SET is_sent = 1 WHERE client_id = ?1 AND is_sent = 0");
+    linkClient_ =
+        db_.Prepare("UPDATE clients SET linked = 1, account_id = ?2, linked_at = ?3 WHERE id = ?1");
+    markSent_ = db_.Prepare(
+        "UPDATE achievements SET is_sent = 1, sent_at = ?2, account_id = (SELECT account_id "
+        "FROM clients WHERE id = ?1) WHERE client_id = ?1 AND is_sent = 0 AND EXISTS (SELECT 1 "
+        "FROM clients WHERE id = ?1 AND account_id IS NOT NULL)");
     begin_ = db_.Prepare("BEGIN IMMEDIATE");
     commit_ = db_.Prepare("COMMIT");
     rollback_ = db_.Prepare("ROLLBACK");
@@ -241,12 +262,36 @@ bool SqlitePointsStore::CreateSignIn(const std::string& tokenHash, std::int64_t 
     return RunOnce(insertSignIn_, "CreateSignIn");
 }
 
+SqlitePointsStore::SignInResult SqlitePointsStore::FindSignIn(const std::string& tokenHash,
+                                                              std::int64_t now,
+                                                              std::int64_t& clientId) {
+    findSignIn_.BindText(1, tokenHash);
+    bool found = findSignIn_.Step();
+    clientId = found ? findSignIn_.ColumnInt(0) : 0;
+    std::int64_t expiresAt = found ? findSignIn_.ColumnInt(1) : 0;
+    bool used = found && findSignIn_.ColumnInt(2) != 0;
+    findSignIn_.Reset();
+    if (!found)
+        return SignInResult::Unknown;
+    if (used)
+        return SignInResult::Used;
+    return now >= expiresAt ? SignInResult::Expired : SignInResult::Usable;
+}
+
+SqlitePointsStore::SignInResult SqlitePointsStore::CheckSignIn(const std::string& tokenHash,
+                                                               std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    std::int64_t clientId = 0;
+    return FindSignIn(tokenHash, now, clientId);
+}
+
 SqlitePointsStore::SignInResult SqlitePointsStore::ConsumeSignIn(const std::string& tokenHash,
+                                                                 std::int64_t accountId,
                                                                  std::int64_t now) {
     std::lock_guard lock(mutex_);
     if (!Begin())
         return SignInResult::Failed;
-    SignInResult result = Consume(tokenHash, now);
+    SignInResult result = Consume(tokenHash, accountId, now);
     if (result == SignInResult::Linked) {
         if (!Commit())
             result = SignInResult::Failed;
@@ -257,42 +302,171 @@ SqlitePointsStore::SignInResult SqlitePointsStore::ConsumeSignIn(const std::stri
 }
 
 SqlitePointsStore::SignInResult SqlitePointsStore::Consume(const std::string& tokenHash,
+                                                           std::int64_t accountId,
                                                            std::int64_t now) {
-    findSignIn_.BindText(1, tokenHash);
-    bool found = findSignIn_.Step();
-    std::int64_t clientId = found ? findSignIn_.ColumnInt(0) : 0;
-    std::int64_t expiresAt = found ? findSignIn_.ColumnInt(1) : 0;
-    bool used = found && findSignIn_.ColumnInt(2) != 0;
-    findSignIn_.Reset();
-    if (!found)
-        return SignInResult::Unknown;
-    if (used)
-        return SignInResult::Used;
-    if (now >= expiresAt)
-        return SignInResult::Expired;
+    std::int64_t clientId = 0;
+    SignInResult found = FindSignIn(tokenHash, now, clientId);
+    if (found != SignInResult::Usable)
+        return found;
     useSignIn_.BindText(1, tokenHash);
-    linkClient_.BindInt(1, clientId);
+    linkClient_.BindInt(1, clientId).BindInt(2, accountId).BindInt(3, now);
     if (!RunOnce(useSignIn_, "ConsumeSignIn") || !RunOnce(linkClient_, "ConsumeSignIn")) {
         return SignInResult::Failed;
     }
     return SignInResult::Linked;
 }
 
-std::optional<std::int64_t> SqlitePointsStore::MarkSent(std::int64_t clientId) {
+std::optional<std::int64_t> SqlitePointsStore::MarkSent(std::int64_t clientId,
+                                                        const std::vector<AchievementRule>& rules,
+                                                        std::int64_t now) {
     std::lock_guard lock(mutex_);
     if (!Begin())
         return std::nullopt;
-    SqlStatement count =
-        db_.Prepare("SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0");
+    SqlStatement count = db_.Prepare(
+        "SELECT COUNT(*) FROM achievements WHERE client_id = ?1 AND is_sent = 0 AND EXISTS "
+        "(SELECT 1 FROM clients WHERE id = ?1 AND account_id IS NOT NULL)");
     count.BindInt(1, clientId);
     std::int64_t unsent = count.Step() ? count.ColumnInt(0) : 0;
     count.Reset();
-    markSent_.BindInt(1, clientId);
-    if (!RunOnce(markSent_, "MarkSent") || !Commit()) {
+    if (!CreditUnsent(clientId, rules, now) || !Commit()) {
         Rollback();
         return std::nullopt;
     }
     return unsent;
+}
+
+// Inside a transaction: prices the unsent entries by their rules, then marks them sent to the
+// client's account.
+bool SqlitePointsStore::CreditUnsent(std::int64_t clientId,
+                                     const std::vector<AchievementRule>& rules, std::int64_t now) {
+    SqlStatement price = db_.Prepare(
+        "UPDATE achievements SET points = ?3 WHERE client_id = ?1 AND achievement_id = ?2 AND "
+        "is_sent = 0");
+    for (const AchievementRule& rule : rules) {
+        price.BindInt(1, clientId).BindInt(2, rule.id).BindInt(3, rule.points);
+        if (!RunOnce(price, "MarkSent"))
+            return false;
+    }
+    markSent_.BindInt(1, clientId).BindInt(2, now);
+    return RunOnce(markSent_, "MarkSent");
+}
+
+std::optional<std::int64_t> SqlitePointsStore::CreateAccount(const std::string& email,
+                                                             const std::string& passwordHash,
+                                                             std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    SqlStatement insert = db_.Prepare(
+        "INSERT INTO accounts (email, password_hash, created_at) VALUES (?1, ?2, ?3) RETURNING id");
+    insert.BindText(1, email).BindText(2, passwordHash).BindInt(3, now);
+    if (!insert.Step())
+        return std::nullopt;
+    std::int64_t id = insert.ColumnInt(0);
+    insert.Reset();
+    return id;
+}
+
+std::optional<SqlitePointsStore::Account> SqlitePointsStore::FindAccount(const std::string& email) {
+    std::lock_guard lock(mutex_);
+    SqlStatement find = db_.Prepare("SELECT id, password_hash FROM accounts WHERE email = ?1");
+    find.BindText(1, email);
+    if (!find.Step())
+        return std::nullopt;
+    return Account{find.ColumnInt(0), email, find.ColumnText(1)};
+}
+
+bool SqlitePointsStore::CreateSession(const std::string& tokenHash, std::int64_t accountId,
+                                      std::int64_t now, std::int64_t expiresAt) {
+    std::lock_guard lock(mutex_);
+    SqlStatement expired =
+        db_.Prepare("DELETE FROM sessions WHERE account_id = ?1 AND expires_at <= ?2");
+    expired.BindInt(1, accountId).BindInt(2, now);
+    SqlStatement insert = db_.Prepare(
+        "INSERT INTO sessions (token_hash, account_id, expires_at) VALUES (?1, ?2, ?3)");
+    insert.BindText(1, tokenHash).BindInt(2, accountId).BindInt(3, expiresAt);
+    return RunOnce(expired, "CreateSession") && RunOnce(insert, "CreateSession");
+}
+
+std::optional<SqlitePointsStore::Session> SqlitePointsStore::FindSession(
+    const std::string& tokenHash, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    SqlStatement find = db_.Prepare(
+        "SELECT a.id, a.email FROM sessions s JOIN accounts a ON a.id = s.account_id WHERE "
+        "s.token_hash = ?1 AND s.expires_at > ?2");
+    find.BindText(1, tokenHash).BindInt(2, now);
+    if (!find.Step())
+        return std::nullopt;
+    return Session{find.ColumnInt(0), find.ColumnText(1)};
+}
+
+bool SqlitePointsStore::DeleteSession(const std::string& tokenHash) {
+    std::lock_guard lock(mutex_);
+    SqlStatement remove = db_.Prepare("DELETE FROM sessions WHERE token_hash = ?1");
+    remove.BindText(1, tokenHash);
+    return RunOnce(remove, "DeleteSession");
+}
+
+std::optional<std::vector<SqlitePointsStore::LinkedGame>> SqlitePointsStore::LinkedGames(
+    std::int64_t accountId) {
+    std::lock_guard lock(mutex_);
+    SqlStatement list = db_.Prepare(
+        "SELECT id, linked_at FROM clients WHERE account_id = ?1 ORDER BY linked_at, id");
+    list.BindInt(1, accountId);
+    std::vector<LinkedGame> games;
+    while (list.Step())
+        games.push_back({list.ColumnInt(0), list.ColumnInt(1)});
+    if (!list.Error().empty())
+        return std::nullopt;
+    return games;
+}
+
+bool SqlitePointsStore::Unlink(std::int64_t accountId, std::int64_t clientId) {
+    std::lock_guard lock(mutex_);
+    SqlStatement unlink = db_.Prepare(
+        "UPDATE clients SET linked = 0, account_id = NULL, linked_at = NULL WHERE id = ?1 AND "
+        "account_id = ?2 RETURNING id");
+    unlink.BindInt(1, clientId).BindInt(2, accountId);
+    bool unlinked = unlink.Step();
+    if (!unlink.Error().empty())
+        Log::Error("SqlitePointsStore::Unlink() - {}", unlink.Error());
+    return unlinked;
+}
+
+std::optional<std::vector<SqlitePointsStore::Credit>> SqlitePointsStore::Credits(
+    std::int64_t accountId) {
+    std::lock_guard lock(mutex_);
+    SqlStatement list = db_.Prepare(
+        "SELECT client_id, achievement_id, COALESCE(points, 0), earned_at, sent_at FROM "
+        "achievements WHERE account_id = ?1 ORDER BY earned_at, id");
+    list.BindInt(1, accountId);
+    std::vector<Credit> credits;
+    while (list.Step()) {
+        credits.push_back({list.ColumnInt(0), static_cast<std::int32_t>(list.ColumnInt(1)),
+                           list.ColumnInt(2), list.ColumnInt(3), list.ColumnInt(4)});
+    }
+    if (!list.Error().empty())
+        return std::nullopt;
+    return credits;
+}
+
+bool SqlitePointsStore::TakeAttempt(const std::string& key, std::int64_t nowMs,
+                                    std::int64_t intervalMs, std::int64_t burst) {
+    std::lock_guard lock(mutex_);
+    SqlStatement full = db_.Prepare("DELETE FROM attempt_buckets WHERE full_again < ?1");
+    full.BindInt(1, nowMs);
+    if (!RunOnce(full, "TakeAttempt"))
+        return false;
+    SqlStatement take = db_.Prepare(
+        "INSERT INTO attempt_buckets (key, full_again) VALUES (?1, ?2 + ?3) ON CONFLICT (key) DO "
+        "UPDATE SET full_again = MAX(full_again, ?2) + ?3 WHERE MAX(full_again, ?2) - ?2 <= ?4 "
+        "RETURNING full_again");
+    take.BindText(1, key)
+        .BindInt(2, nowMs)
+        .BindInt(3, intervalMs)
+        .BindInt(4, intervalMs * (burst - 1));
+    bool taken = take.Step();
+    if (!take.Error().empty())
+        Log::Error("SqlitePointsStore::TakeAttempt() - {}", take.Error());
+    return taken;
 }
 
 }  // namespace pointsd

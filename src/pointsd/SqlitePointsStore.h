@@ -15,7 +15,8 @@ namespace pointsd {
 
 // The embedded storage: one SQLite file. The writes share one connection and each
 // check-then-write runs in one immediate transaction, which holds the file's write lock; the
-// reads run on a pool of reader connections, so they never queue behind the writer.
+// client API's reads run on a pool of reader connections, so they never queue behind the
+// writer. The market's reads (a person at a browser, far fewer) use the writer's connection.
 class SqlitePointsStore : public PointsStore {
 public:
     // Opens or creates the database file (it must be a file, which the readers open too) and
@@ -29,8 +30,25 @@ public:
     std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) override;
     bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
                       std::int64_t expiresAt) override;
-    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t now) override;
-    std::optional<std::int64_t> MarkSent(std::int64_t clientId) override;
+    SignInResult CheckSignIn(const std::string& tokenHash, std::int64_t now) override;
+    SignInResult ConsumeSignIn(const std::string& tokenHash, std::int64_t accountId,
+                               std::int64_t now) override;
+    std::optional<std::int64_t> MarkSent(std::int64_t clientId,
+                                         const std::vector<AchievementRule>& rules,
+                                         std::int64_t now) override;
+    std::optional<std::int64_t> CreateAccount(const std::string& email,
+                                              const std::string& passwordHash,
+                                              std::int64_t now) override;
+    std::optional<Account> FindAccount(const std::string& email) override;
+    bool CreateSession(const std::string& tokenHash, std::int64_t accountId, std::int64_t now,
+                       std::int64_t expiresAt) override;
+    std::optional<Session> FindSession(const std::string& tokenHash, std::int64_t now) override;
+    bool DeleteSession(const std::string& tokenHash) override;
+    std::optional<std::vector<LinkedGame>> LinkedGames(std::int64_t accountId) override;
+    bool Unlink(std::int64_t accountId, std::int64_t clientId) override;
+    std::optional<std::vector<Credit>> Credits(std::int64_t accountId) override;
+    bool TakeAttempt(const std::string& key, std::int64_t nowMs, std::int64_t intervalMs,
+                     std::int64_t burst) override;
 
 private:
     class ReaderLease;
@@ -43,7 +61,10 @@ private:
     bool Commit();
     void Rollback();
     std::int64_t CountSince(std::int64_t clientId, std::int32_t achievementId, std::int64_t since);
-    SignInResult Consume(const std::string& tokenHash, std::int64_t now);
+    SignInResult FindSignIn(const std::string& tokenHash, std::int64_t now, std::int64_t& clientId);
+    SignInResult Consume(const std::string& tokenHash, std::int64_t accountId, std::int64_t now);
+    bool CreditUnsent(std::int64_t clientId, const std::vector<AchievementRule>& rules,
+                      std::int64_t now);
 
     std::string path_;
     std::mutex readersMutex_;

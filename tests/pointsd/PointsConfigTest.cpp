@@ -26,8 +26,10 @@ TEST_F(PointsConfigTest, ReadsEveryFieldAndKeepsDefaultsForAbsentOnes) {
                        "request_head_seconds": 0.25, "max_connections": 100,
                        "max_connections_per_address": 100, "get_id_per_minute": 5,
                        "get_ott_burst": 7, "day_start_hours": 23, "day_start_minutes": 59,
-                       "public_url": "https://points.example",
-                       "achievements": [{"id": -5, "daily_limit": 0, "total_limit": 2}]})",
+                       "public_url": "https://points.example", "account_email_burst": 2,
+                       "session_lifetime_seconds": 3600, "password_memory_kib": 8,
+                       "achievements": [{"id": -5, "daily_limit": 0, "total_limit": 2,
+                                         "points": 25}]})",
                    config),
               "");
     EXPECT_EQ(config.gameSlug, "other-game_2");
@@ -40,6 +42,12 @@ TEST_F(PointsConfigTest, ReadsEveryFieldAndKeepsDefaultsForAbsentOnes) {
     EXPECT_EQ(config.getOttLimit.burst, 7);
     ASSERT_EQ(config.achievements.size(), 1u);
     EXPECT_EQ(config.achievements[0].totalLimit, 2);
+    EXPECT_EQ(config.achievements[0].points, 25);
+    EXPECT_EQ(config.accountEmailLimit.burst, 2);
+    EXPECT_EQ(config.accountAddressLimit.burst, PointsConfig{}.accountAddressLimit.burst);
+    EXPECT_EQ(config.sessionLifetimeSeconds, 3600);
+    EXPECT_EQ(config.passwordMemoryKib, 8);
+    EXPECT_EQ(config.passwordOpsLimit, PointsConfig{}.passwordOpsLimit);
     EXPECT_EQ(config.signInLifetimeSeconds, PointsConfig{}.signInLifetimeSeconds);
 }
 
@@ -81,6 +89,11 @@ TEST_F(PointsConfigTest, RefusesBadValuesWithOneLineNamingTheFileAndField) {
          "achievements[1].daily_limit"},
         {R"({"achievements": [{"id": 1}, {"id": 1}]})", "achievements[1].id"},
         {R"({"achievements": [{"id": 1, "total_limit": -1}]})", "achievements[0].total_limit"},
+        {R"({"achievements": [{"id": 1, "points": -1}]})", "achievements[0].points"},
+        {R"({"account_address_per_minute": 0})", "account_address_per_minute"},
+        {R"({"session_lifetime_seconds": 59})", "session_lifetime_seconds"},
+        {R"({"password_ops_limit": 0})", "password_ops_limit"},
+        {R"({"password_memory_kib": 7})", "password_memory_kib"},
         {R"([1, 2])", ""},
         {R"({"threads": 8,)", "not valid JSON"},
     };

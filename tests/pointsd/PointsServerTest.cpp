@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "MarketBrowser.h"
 #include "RunningPointsd.h"
 #include "platform/net/HttpClient.h"
 
@@ -21,6 +22,8 @@ pointsd::PointsConfig LimitConfig() {
     config.gameSlug = "pinball";
     config.publicVersion = 7;
     config.achievements = {{1000, 1, 0}, {1001, 0, 3}, {1002, 2, 3}};
+    config.passwordOpsLimit = 1;
+    config.passwordMemoryKib = 8;
     return config;
 }
 
@@ -188,7 +191,14 @@ TEST_F(PointsServerTest, OneTimeSignInLinksOnceAndThenSendMarksEntriesSent) {
     EXPECT_TRUE(answer.at("game_slug").is_number_integer());
     EXPECT_EQ(AccountInfo(key)["is_connected"], false);
 
-    EXPECT_EQ(Open(url).status, 200);
+    std::string path = url.substr(server.Url("").size());
+    testing_support::MarketBrowser browser(server.Port());
+    browser.Get(path);
+    browser.Submit("/market/register",
+                   {{"email", "one@example.com"}, {"password", "a good password"}, {"next", path}});
+    EXPECT_EQ(browser.Get(path).status, 200);
+    EXPECT_EQ(AccountInfo(key)["is_connected"], false) << "a GET links nothing";
+    EXPECT_EQ(browser.Submit(path, {}).status, 200);
     EXPECT_EQ(AccountInfo(key)["is_connected"], true);
     EXPECT_EQ(Open(url).status, 410) << "the address is single-use";
 
@@ -271,7 +281,7 @@ TEST_F(PointsServerTest, ServesTheMarketTermsAndPrivacyPages) {
           "/privacy_policy/android.html?isWebview=1", "/privacy_policy/ios.html?isWebview=1"}) {
         HttpResponse r = Open(server.Url(path));
         EXPECT_EQ(r.status, 200) << path;
-        EXPECT_NE(r.body.find("<html>"), std::string::npos) << path;
+        EXPECT_NE(r.body.find("<html lang="), std::string::npos) << path;
     }
 }
 

@@ -73,6 +73,18 @@ protected:
         EXPECT_TRUE(id.has_value());
         return id.value_or(0);
     }
+    std::int64_t NewAccount(const std::string& email) {
+        auto id = store->CreateAccount(email, "hash-of-" + email, kNow);
+        EXPECT_TRUE(id.has_value());
+        return id.value_or(0);
+    }
+    // Links a new client to the account through a sign-in token, as the market does.
+    std::int64_t LinkedClient(const std::string& keyHash, std::int64_t account) {
+        std::int64_t client = NewClient(*store, keyHash);
+        EXPECT_TRUE(store->CreateSignIn("token-" + keyHash, client, kNow + 300));
+        EXPECT_EQ(store->ConsumeSignIn("token-" + keyHash, account, kNow), SignInResult::Linked);
+        return client;
+    }
 
     testing_support::TempDir dir_;
     std::unique_ptr<testing_support::TestPostgres> postgres_;
@@ -132,7 +144,7 @@ TEST_P(PointsStoreContractTest, LimitsCountPerClientAchievementAndDay) {
 
 TEST_P(PointsStoreContractTest, HistoryRunsInEarnedOrderAndSendMarksOnlyUnsentEntries) {
     const AchievementRule open{1000, 0, 0};
-    std::int64_t client = NewClient(*store, "digest-1");
+    std::int64_t client = LinkedClient("digest-1", NewAccount("one@example.com"));
     std::int64_t other = NewClient(*store, "digest-2");
     store->AddAchievement(client, open, kMay3, kNow + 5);
     store->AddAchievement(client, AchievementRule{1001, 0, 0}, kMay3, kNow);
@@ -145,18 +157,21 @@ TEST_P(PointsStoreContractTest, HistoryRunsInEarnedOrderAndSendMarksOnlyUnsentEn
     EXPECT_EQ((*history)[0].earnedAt, kNow);
     EXPECT_EQ((*history)[2].earnedAt, kNow + 5);
 
-    EXPECT_EQ(store->MarkSent(client), 3);
-    EXPECT_EQ(store->MarkSent(client), 0);
+    EXPECT_EQ(store->MarkSent(client, {}, kNow), 3);
+    EXPECT_EQ(store->MarkSent(client, {}, kNow), 0);
     store->AddAchievement(client, open, kMay3, kNow + 9);
     history = store->Achievements(client);
     EXPECT_TRUE((*history)[0].isSent && (*history)[2].isSent);
     EXPECT_FALSE((*history)[3].isSent);
     EXPECT_FALSE(store->Achievements(other)->at(0).isSent) << "another client's stay unsent";
-    EXPECT_EQ(store->MarkSent(client), 1);
+    EXPECT_EQ(store->MarkSent(other, {}, kNow), 0) << "an unlinked client's wait for a link";
+    EXPECT_FALSE(store->Achievements(other)->at(0).isSent);
+    EXPECT_EQ(store->MarkSent(client, {}, kNow), 1);
     EXPECT_TRUE(store->Achievements(NewClient(*store, "digest-3"))->empty());
 }
 
 TEST_P(PointsStoreContractTest, ASignInTokenLinksOnceBeforeItExpires) {
+    std::int64_t account = NewAccount("player@example.com");
     std::int64_t client = NewClient(*store, "digest-1");
     std::int64_t late = NewClient(*store, "digest-2");
     ASSERT_TRUE(store->CreateSignIn("token-1", client, kNow + 300));
@@ -167,6 +182,10 @@ TEST_P(PointsStoreContractTest, ASignInTokenLinksOnceBeforeItExpires) {
         std::int64_t now;
         SignInResult expected;
     };
+    // Checking first changes nothing: the token still links afterwards.
+    EXPECT_EQ(store->CheckSignIn("token-1", kNow + 299), SignInResult::Usable);
+    EXPECT_EQ(store->CheckSignIn("token-1", kNow + 299), SignInResult::Usable);
+    EXPECT_FALSE(store->FindClient("digest-1")->linked);
     const Case cases[] = {
         {"token-1", kNow + 299, SignInResult::Linked},
         {"token-1", kNow + 299, SignInResult::Used},
@@ -174,10 +193,187 @@ TEST_P(PointsStoreContractTest, ASignInTokenLinksOnceBeforeItExpires) {
         {"token-2", kNow + 400, SignInResult::Expired},
         {"token-3", kNow, SignInResult::Unknown},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(store->ConsumeSignIn(c.token, c.now), c.expected) << c.token << " " << c.now;
+    for (const Case& c : cases) {
+        SignInResult checked = store->CheckSignIn(c.token, c.now);
+        EXPECT_EQ(store->ConsumeSignIn(c.token, account, c.now), c.expected)
+            << c.token << " " << c.now;
+        if (c.expected != SignInResult::Linked) {
+            EXPECT_EQ(checked, c.expected) << c.token << " " << c.now;
+        }
+    }
     EXPECT_TRUE(store->FindClient("digest-1")->linked);
     EXPECT_FALSE(store->FindClient("digest-2")->linked);
+    auto games = store->LinkedGames(account);
+    ASSERT_TRUE(games.has_value());
+    ASSERT_EQ(games->size(), 1u);
+    EXPECT_EQ(games->at(0).clientId, client);
+    EXPECT_EQ(games->at(0).linkedAt, kNow + 299);
+}
+
+TEST_P(PointsStoreContractTest, AnAccountIsFoundByItsAddressAndAnAddressNamesOneAccount) {
+    std::int64_t first = NewAccount("one@example.com");
+    std::int64_t second = NewAccount("two@example.com");
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(store->CreateAccount("one@example.com", "other-hash", kNow).has_value());
+    auto found = store->FindAccount("one@example.com");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->id, first);
+    EXPECT_EQ(found->email, "one@example.com");
+    EXPECT_EQ(found->passwordHash, "hash-of-one@example.com") << "the first hash stays";
+    EXPECT_FALSE(store->FindAccount("three@example.com").has_value());
+}
+
+TEST_P(PointsStoreContractTest, ASessionLastsUntilItExpiresOrIsDeleted) {
+    std::int64_t account = NewAccount("one@example.com");
+    ASSERT_TRUE(store->CreateSession("session-1", account, kNow, kNow + 60));
+    ASSERT_TRUE(store->CreateSession("session-2", account, kNow, kNow + 60));
+    EXPECT_FALSE(store->CreateSession("session-1", account, kNow, kNow + 60))
+        << "a digest is one session";
+    std::unique_ptr<PointsStore> second = Open();
+    ASSERT_NE(second, nullptr);
+    struct Case {
+        const char* token;
+        std::int64_t now;
+        bool found;
+    };
+    for (Case c : {Case{"session-1", kNow + 59, true}, Case{"session-1", kNow + 60, false},
+                   Case{"session-3", kNow, false}}) {
+        auto session = second->FindSession(c.token, c.now);
+        EXPECT_EQ(session.has_value(), c.found) << c.token << " " << c.now;
+        if (session) {
+            EXPECT_EQ(session->accountId, account);
+            EXPECT_EQ(session->email, "one@example.com");
+        }
+    }
+    EXPECT_TRUE(second->DeleteSession("session-1"));
+    EXPECT_FALSE(store->FindSession("session-1", kNow).has_value()) << "deleted for every server";
+    EXPECT_TRUE(store->FindSession("session-2", kNow).has_value()) << "other sessions stay";
+
+    // A later sign-in clears the account's expired sessions, and only those.
+    std::int64_t other = NewAccount("two@example.com");
+    ASSERT_TRUE(store->CreateSession("session-other", other, kNow, kNow + 60));
+    ASSERT_TRUE(store->CreateSession("session-late", account, kNow + 60, kNow + 120));
+    EXPECT_EQ(Sql("UPDATE sessions SET expires_at = expires_at + 1000"), "");
+    EXPECT_FALSE(store->FindSession("session-2", kNow).has_value()) << "removed when it expired";
+    EXPECT_TRUE(store->FindSession("session-late", kNow).has_value());
+    EXPECT_TRUE(store->FindSession("session-other", kNow).has_value()) << "another account's";
+}
+
+TEST_P(PointsStoreContractTest, SentEntriesAreCreditedToTheLinkedAccountAtTheirRulesPoints) {
+    const std::vector<AchievementRule> rules = {{1000, 0, 0, 10}, {1001, 0, 0, 30}};
+    std::int64_t account = NewAccount("one@example.com");
+    std::int64_t other = NewAccount("two@example.com");
+    std::int64_t client = LinkedClient("digest-1", account);
+    for (std::int32_t id : {1000, 1001, 1234})
+        store->AddAchievement(client, {id, 0, 0, 0}, kMay3, kNow + id);
+    ASSERT_EQ(store->MarkSent(client, rules, kNow + 5000), 3);
+    auto credits = store->Credits(account);
+    ASSERT_TRUE(credits.has_value());
+    ASSERT_EQ(credits->size(), 3u);
+    const std::int64_t points[] = {10, 30, 0};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((*credits)[i].clientId, client);
+        EXPECT_EQ((*credits)[i].points, points[i]) << "an achievement without a rule pays 0";
+        EXPECT_EQ((*credits)[i].earnedAt, kNow + (*credits)[i].achievementId);
+        EXPECT_EQ((*credits)[i].sentAt, kNow + 5000);
+    }
+    EXPECT_TRUE(store->Credits(other)->empty());
+
+    // Unlinked by its own account only; the points credited before stay with that account,
+    // and after a new link the next send goes to the new one.
+    EXPECT_FALSE(store->Unlink(other, client));
+    EXPECT_TRUE(store->Unlink(account, client));
+    EXPECT_FALSE(store->Unlink(account, client));
+    EXPECT_FALSE(store->FindClient("digest-1")->linked);
+    EXPECT_TRUE(store->LinkedGames(account)->empty());
+    ASSERT_TRUE(store->CreateSignIn("token-again", client, kNow + 300));
+    ASSERT_EQ(store->ConsumeSignIn("token-again", other, kNow), SignInResult::Linked);
+    store->AddAchievement(client, {1000, 0, 0, 0}, kMay3, kNow + 6000);
+    EXPECT_EQ(store->MarkSent(client, rules, kNow + 7000), 1);
+    EXPECT_EQ(store->Credits(account)->size(), 3u);
+    ASSERT_EQ(store->Credits(other)->size(), 1u);
+    EXPECT_EQ(store->Credits(other)->at(0).points, 10);
+}
+
+// One bucket, whichever server takes from it: 3 at once, one back every 20 s.
+TEST_P(PointsStoreContractTest, AttemptBucketsAreSharedByEveryServer) {
+    std::unique_ptr<PointsStore> second = Open();
+    ASSERT_NE(second, nullptr);
+    constexpr std::int64_t kInterval = 20000, kStart = kNow * 1000;
+    struct Case {
+        const char* key;
+        std::int64_t atMs;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"one", kStart, true},           {"one", kStart, true},
+        {"one", kStart + 1, true},       {"one", kStart + 2, false},
+        {"two", kStart + 2, true},                                        // its own bucket
+        {"one", kStart + 19999, false},  {"one", kStart + 20000, true},   // one earned back
+        {"one", kStart + 20001, false},  {"one", kStart + 200000, true},  // full again long since
+        {"one", kStart + 200000, true},  {"one", kStart + 200000, true},
+        {"one", kStart + 200000, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        PointsStore& through = i % 2 == 0 ? *store : *second;
+        EXPECT_EQ(through.TakeAttempt(cases[i].key, cases[i].atMs, kInterval, 3), cases[i].taken)
+            << "case " << i;
+    }
+}
+
+// The schema as it was at version 1, before the market's accounts.
+const char* SchemaVersion1(Backend backend) {
+    if (backend == Backend::Sqlite) {
+        return "CREATE TABLE clients (id INTEGER PRIMARY KEY, key_hash TEXT NOT NULL UNIQUE, "
+               "linked INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);"
+               "CREATE TABLE achievements (id INTEGER PRIMARY KEY, client_id INTEGER NOT NULL "
+               "REFERENCES clients(id), achievement_id INTEGER NOT NULL, earned_at INTEGER NOT "
+               "NULL, is_sent INTEGER NOT NULL DEFAULT 0);"
+               "CREATE TABLE sign_ins (token_hash TEXT PRIMARY KEY, client_id INTEGER NOT NULL "
+               "REFERENCES clients(id), expires_at INTEGER NOT NULL, used INTEGER NOT NULL "
+               "DEFAULT 0);";
+    }
+    return "CREATE TABLE clients (id BIGSERIAL PRIMARY KEY, key_hash TEXT NOT NULL UNIQUE, linked "
+           "BOOLEAN NOT NULL DEFAULT FALSE, created_at BIGINT NOT NULL);"
+           "CREATE TABLE achievements (id BIGSERIAL PRIMARY KEY, client_id BIGINT NOT NULL "
+           "REFERENCES clients(id), achievement_id INTEGER NOT NULL, earned_at BIGINT NOT NULL, "
+           "is_sent BOOLEAN NOT NULL DEFAULT FALSE);"
+           "CREATE TABLE sign_ins (token_hash TEXT PRIMARY KEY, client_id BIGINT NOT NULL "
+           "REFERENCES clients(id), expires_at BIGINT NOT NULL, used BOOLEAN NOT NULL DEFAULT "
+           "FALSE);";
+}
+
+// A version-1 database keeps its clients and history; a game linked before accounts existed
+// was linked to nothing, so it is unlinked, and its unsent entries are credited once it links.
+TEST_P(PointsStoreContractTest, MigratesAVersion1DatabaseToAccounts) {
+    store.reset();
+    ASSERT_EQ(Sql("DROP TABLE attempt_buckets; DROP TABLE sessions; DROP TABLE sign_ins; DROP "
+                  "TABLE achievements; DROP TABLE clients; DROP TABLE accounts; DROP TABLE "
+                  "schema_version;"),
+              "");
+    ASSERT_EQ(Sql(std::string(SchemaVersion1(GetParam())) +
+                  "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+                  "INSERT INTO schema_version VALUES (1);"
+                  "INSERT INTO clients (key_hash, linked, created_at) VALUES ('digest-1', " +
+                  (GetParam() == Backend::Sqlite ? "1" : "TRUE") +
+                  ", 0);"
+                  "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (1, "
+                  "1000, 100);"),
+              "");
+    store = Open();
+    ASSERT_NE(store, nullptr);
+    auto client = store->FindClient("digest-1");
+    ASSERT_TRUE(client.has_value());
+    EXPECT_FALSE(client->linked);
+    ASSERT_EQ(store->Achievements(client->id)->size(), 1u);
+
+    std::int64_t account = NewAccount("one@example.com");
+    ASSERT_TRUE(store->CreateSignIn("token-1", client->id, kNow + 300));
+    ASSERT_EQ(store->ConsumeSignIn("token-1", account, kNow), SignInResult::Linked);
+    EXPECT_EQ(store->MarkSent(client->id, {{1000, 0, 0, 10}}, kNow), 1);
+    ASSERT_EQ(store->Credits(account)->size(), 1u);
+    EXPECT_EQ(store->Credits(account)->at(0).points, 10);
+    EXPECT_EQ(store->Credits(account)->at(0).earnedAt, 100);
 }
 
 TEST_P(PointsStoreContractTest, ReopeningKeepsTheDataAndRefusesANewerSchema) {
@@ -223,6 +419,7 @@ TEST_P(PointsStoreContractTest, ConcurrentCreditsThroughTwoStoresStopAtTheLimit)
 TEST_P(PointsStoreContractTest, ATokenUsedThroughTwoStoresAtOnceLinksOnce) {
     std::unique_ptr<PointsStore> second = Open();
     ASSERT_NE(second, nullptr);
+    std::int64_t account = NewAccount("one@example.com");
     std::int64_t client = NewClient(*store, "digest-1");
     for (int round = 0; round < 10; ++round) {
         std::string token = "token-" + std::to_string(round);
@@ -231,10 +428,10 @@ TEST_P(PointsStoreContractTest, ATokenUsedThroughTwoStoresAtOnceLinksOnce) {
         std::latch start(2);
         std::thread other([&] {
             start.arrive_and_wait();
-            results[1] = second->ConsumeSignIn(token, kNow);
+            results[1] = second->ConsumeSignIn(token, account, kNow);
         });
         start.arrive_and_wait();
-        results[0] = store->ConsumeSignIn(token, kNow);
+        results[0] = store->ConsumeSignIn(token, account, kNow);
         other.join();
         EXPECT_EQ((results[0] == SignInResult::Linked) + (results[1] == SignInResult::Linked), 1)
             << "round " << round;
@@ -248,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, PointsStoreContractTest,
                              return BackendName(info.param);
                          });
 
-// A file written before the schema kept a version: it opens with its data and gets version 1.
+// A file written before the schema kept a version: it opens with its data (its link, made
+// before accounts existed, is dropped) and gets the current version.
 TEST(SqlitePointsStoreTest, OpensAFileFromBeforeTheSchemaVersion) {
     testing_support::TempDir dir;
     {
@@ -264,14 +462,14 @@ TEST(SqlitePointsStoreTest, OpensAFileFromBeforeTheSchemaVersion) {
     ASSERT_EQ(store.Open(dir.File("points.sqlite")), "");
     auto client = store.FindClient("digest-1");
     ASSERT_TRUE(client.has_value());
-    EXPECT_TRUE(client->linked);
+    EXPECT_FALSE(client->linked);
     EXPECT_EQ(store.AddAchievement(client->id, {1000, 0, 0}, kMay3, kNow), AddResult::Added);
 
     platform::SqlDatabase db;
     ASSERT_EQ(db.Open(dir.File("points.sqlite")), "");
     platform::SqlStatement version = db.Prepare("SELECT version FROM schema_version");
     ASSERT_TRUE(version.Step());
-    EXPECT_EQ(version.ColumnInt(0), 1);
+    EXPECT_EQ(version.ColumnInt(0), 3);
     EXPECT_FALSE(version.Step()) << "one row";
 }
 

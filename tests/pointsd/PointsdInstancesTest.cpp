@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <latch>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include "MarketBrowser.h"
 #include "RunningPointsd.h"
 #include "TestPostgres.h"
 #include "platform/net/HttpClient.h"
@@ -32,6 +35,8 @@ protected:
             GTEST_SKIP() << postgres.Unavailable();
         pointsd::PointsConfig config;
         config.achievements = {{1000, 10, 0}};
+        config.passwordOpsLimit = 1;
+        config.passwordMemoryKib = 8;
         for (Instance& instance : instances) {
             auto store = std::make_unique<pointsd::PostgresPointsStore>(postgres.Conninfo(), 4);
             ASSERT_EQ(store->Open(), "");
@@ -98,18 +103,36 @@ TEST_F(PointsdInstancesTest, CreditsRacingThroughBothServersNeverPassTheLimit) {
         << "every credit answered 200 is kept";
 }
 
-TEST_F(PointsdInstancesTest, ASignInAddressOpenedThroughBothServersAtOnceLinksOnce) {
+// An account registered through one server is signed in on both; the confirmations of one
+// sign-in address posted to both servers at once link the game once.
+TEST_F(PointsdInstancesTest, ASignInAddressConfirmedThroughBothServersAtOnceLinksOnce) {
     std::string key = NewKey(1);
+    testing_support::MarketBrowser browser(instances[0].server->Port());
+    browser.Get("/games/achievements");
+    ASSERT_EQ(browser
+                  .Submit("/market/register",
+                          {{"email", "one@example.com"}, {"password", "a good password"}})
+                  .status,
+              303);
     for (int round = 0; round < 5; ++round) {
         HttpResponse ott = Call(0, HttpRequest::Method::Post, "getOtt", key);
         ASSERT_EQ(ott.status, 200) << ott.body;
         std::string url = nlohmann::json::parse(ott.body).at("url");
         std::string path = url.substr(url.find("/market/signin/"));
-        std::vector<HttpResponse> opened =
-            Exchange({{0, {HttpRequest::Method::Get, instances[0].server->Url(path), {}, ""}},
-                      {1, {HttpRequest::Method::Get, instances[1].server->Url(path), {}, ""}}});
-        EXPECT_EQ((opened[0].status == 200) + (opened[1].status == 200), 1) << "round " << round;
-        EXPECT_EQ((opened[0].status == 410) + (opened[1].status == 410), 1) << "round " << round;
+        browser.UsePort(instances[round % 2].server->Port());
+        ASSERT_EQ(browser.Get(path).status, 200) << "round " << round;
+        const std::string body = testing_support::FormEncode({{"csrf", browser.last.Csrf()}});
+        testing_support::WebPage answers[2];
+        std::latch start(2);
+        std::thread other([&] {
+            start.arrive_and_wait();
+            answers[1] = browser.Send(instances[1].server->Port(), "POST", path, body);
+        });
+        start.arrive_and_wait();
+        answers[0] = browser.Send(instances[0].server->Port(), "POST", path, body);
+        other.join();
+        EXPECT_EQ((answers[0].status == 200) + (answers[1].status == 200), 1) << "round " << round;
+        EXPECT_EQ((answers[0].status == 410) + (answers[1].status == 410), 1) << "round " << round;
     }
     auto info =
         nlohmann::json::parse(Call(0, HttpRequest::Method::Get, "getAccountInfo", key).body);

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "MarketBrowser.h"
 #include "RunningPointsd.h"
 #include "ServiceWorld.h"
 #include "TestHttpsServer.h"
@@ -219,6 +220,8 @@ TEST_F(PelorinAchievementTest, OverflowOfTheRunIsReportedWithTheAdd) {
 TEST(PelorinAchievementServerTest, EarnsOncePerDayAndSendsAfterTheSignIn) {
     pointsd::PointsConfig config;
     config.achievements = {{1000, 1, 0}, {1001, 0, 3}};
+    config.passwordOpsLimit = 1;
+    config.passwordMemoryKib = 8;
     testing_support::RunningPointsd pointsd(config);
     ServiceWorld world({pointsd.ApiBase(), pointsd.CaFile(), kTables, {}, 2000});
     world.SetNow(std::chrono::system_clock::from_time_t(1714730400));  // the server's clock
@@ -268,11 +271,7 @@ TEST(PelorinAchievementServerTest, EarnsOncePerDayAndSendsAfterTheSignIn) {
             url = r ? r->url : "none";
         });
     ASSERT_TRUE(world.Await([&] { return !url.empty(); }));
-    long opened = 0;
-    world.http.Send({platform::HttpRequest::Method::Get, url, {}, ""},
-                    [&](const platform::HttpResponse& r) { opened = r.status; });
-    ASSERT_TRUE(world.Await([&] { return opened != 0; }));
-    EXPECT_EQ(opened, 200);
+    EXPECT_EQ(testing_support::RegisterAndLink(pointsd.Port(), url), 200);
 
     Outcome sent = step([&](Outcome& o) {
         world.achievement->SendAchievement([&o](ErrorCode c, const std::string& t) { o = {c, t}; });

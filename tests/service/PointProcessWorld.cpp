@@ -1,5 +1,6 @@
 #include "PointProcessWorld.h"
 
+#include "MarketBrowser.h"
 #include "platform/webview/WebViewObject.h"
 
 namespace testing_support {
@@ -39,6 +40,8 @@ platform::Text* Label(platform::Engine& engine, platform::GameObject* panel, con
 pointsd::PointsConfig PointProcessWorld::DefaultConfig() {
     pointsd::PointsConfig config;
     config.achievements = {{1000, 1, 0}, {1001, 0, 3}};
+    config.passwordOpsLimit = 1;
+    config.passwordMemoryKib = 8;
     return config;
 }
 
@@ -113,14 +116,8 @@ bool PointProcessWorld::AwaitIdle() {
     return Await([this] { return process->CurrState() == zubekaPointProcess::State::Idle; });
 }
 
-long PointProcessWorld::OpenLastPage() {
-    if (loadedPages.empty())
-        return 0;
-    long status = 0;
-    world.http.Send({platform::HttpRequest::Method::Get, loadedPages.back(), {}, ""},
-                    [&](const platform::HttpResponse& r) { status = r.status; });
-    Await([&] { return status != 0; });
-    return status;
+long PointProcessWorld::LinkOnLastPage() {
+    return loadedPages.empty() ? 0 : RegisterAndLink(pointsd.Port(), loadedPages.back());
 }
 
 }  // namespace testing_support

@@ -35,8 +35,9 @@ public:
     bool Await(const std::function<bool()>& done) { return world.Await(done); }
     // Runs frames until the process is back in Idle.
     bool AwaitIdle();
-    // Opens the last page the web view loaded, as the player's browser would; the HTTP status.
-    long OpenLastPage();
+    // Links the game on the last page the web view loaded, as the player would (a new account,
+    // then the confirmation); the HTTP status of the confirmation.
+    long LinkOnLastPage();
     // The notice label of a dialog.
     template <typename D>
     static std::string NoticeOf(const D& dialog) {

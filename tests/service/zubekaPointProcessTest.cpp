@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(Add(1000), "");
         StartSend();
         ASSERT_TRUE(AwaitState(State::MarketWebView));
-        ASSERT_EQ(w.OpenLastPage(), 200);
+        ASSERT_EQ(w.LinkOnLastPage(), 200);
         w.frame->OnClickOK();
         ASSERT_TRUE(AwaitState(State::SendConfirmationPopup));
         w.sendConfirm->OnClickCancel();
@@ -96,7 +96,7 @@ TEST_F(zubekaPointProcessTest, OkWhileUnlinkedAsksForANewTokenThenSendsAfterTheS
     EXPECT_NE(w.loadedPages[0], w.loadedPages[1]) << "a new one-time token";
     EXPECT_TRUE(w.frame->IsOpen());
 
-    ASSERT_EQ(w.OpenLastPage(), 200);
+    ASSERT_EQ(w.LinkOnLastPage(), 200);
     w.frame->OnClickOK();
     ASSERT_TRUE(AwaitState(State::SendConfirmationPopup));
     EXPECT_TRUE(w.world.settings->IsConnectedMarket());
