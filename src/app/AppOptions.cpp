@@ -33,7 +33,8 @@ std::optional<Number> ParseNumber(const std::string& text, Number min, Number ma
     return value;
 }
 
-// A limit flag: a finite, positive number up to `max`, else a usage error naming the flag.
+// A run limit: a number in [min, max] (so never NaN, infinite, zero or negative), else a usage
+// error naming the flag.
 template <typename Number>
 CLI::Option* AddLimit(CLI::App& cli, const std::string& flag, std::optional<Number>& out,
                       Number min, Number max, const std::string& help) {

@@ -87,6 +87,24 @@ TEST(Objects, InstantiateRemapsReferencesInsideTheCopiedTree) {
     EXPECT_EQ(copied->runtimeHits, 0);
 }
 
+// A copy placed inside its own original copies the original as it was before the copy existed.
+TEST(Objects, InstantiateIntoTheOriginalsOwnTreeCopiesItOnce) {
+    Engine engine;
+    GameObject* root = engine.CreateObject("pool-owner");
+    GameObject* pool = engine.CreateObject("pool", root);
+    engine.CreateObject("template-part", root);
+    auto* linker = root->AddComponent<Linker>();
+    linker->Inside = pool;
+
+    GameObject* first = engine.Instantiate(*root, pool);
+    GameObject* second = engine.Instantiate(*root, pool);
+    ASSERT_EQ(pool->transform().childCount(), 2);
+    EXPECT_EQ(first->transform().GetChild(0)->childCount(), 0) << "the first copy left out itself";
+    EXPECT_EQ(second->transform().GetChild(0)->childCount(), 1) << "the second holds the first";
+    EXPECT_EQ(first->GetComponent<Linker>()->Inside.get(),
+              &first->transform().GetChild(0)->gameObject());
+}
+
 TEST(Objects, FindSkipsInactiveAndSearchesByType) {
     Engine engine;
     GameObject* hidden = engine.CreateObject("Target");
