@@ -11,6 +11,7 @@ run() {
 run core taskset -c 0 "$bench/core_bench"
 run physics taskset -c 0 "$bench/physics_bench"
 run audio taskset -c 0 "$bench/platform/audio/audio_bench"
-run render "$bench/render_bench"
+run "render, one core" taskset -c 0 "$bench/render_bench"
+run "render, four cores" taskset -c 0-3 "$bench/render_bench"
 run "pointsd paced at 2000/s" "$bench/pointsd_load" --rate 2000
 run "pointsd flat out" "$bench/pointsd_load"

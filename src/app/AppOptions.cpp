@@ -52,6 +52,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
     cli.add_flag("--offline", options.offline,
                  "Play without the reward-points service (the boot flow skips sign-in)");
     cli.add_flag("--autoplay", options.autoplay, "Let a bot play: start games, flip, go again");
+    cli.add_option("--quality", options.quality,
+                   "Render quality: low, medium, high, or auto (picked for the device and lowered "
+                   "while frames are too slow)")
+        ->check(CLI::IsMember({"auto", "low", "medium", "high"}))
+        ->capture_default_str();
+    cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context (as on phones)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -24,6 +24,8 @@ struct AppOptions {
     bool autoplay = false;
     std::string serviceConfig;
     bool offline = false;
+    std::string quality = "auto";  // render quality tier: auto, low, medium, high
+    bool gles = false;             // draw through an OpenGL ES 3.0 context
 };
 
 // Parses argv; returns an exit code when the program should stop at once (help, bad flags).

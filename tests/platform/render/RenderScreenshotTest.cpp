@@ -208,6 +208,45 @@ TEST_F(RenderScreenshot, BlurSoftensTheSceneButNotTheScreenOverlay) {
     EXPECT_EQ(RowSharpness(again, kBall), RowSharpness(sharp, kBall));
 }
 
+// The low tier draws the 3D scene smaller and stretches it; the interface stays at the output
+// size, pixel for pixel.
+TEST_F(RenderScreenshot, LowTierDrawsTheSceneSmallerAndTheInterfaceAtFullSize) {
+    constexpr int kOutWidth = 540;
+    constexpr int kOutHeight = 960;
+    engine_.RemoveSystem(renderer_.get());
+    auto window = Window::CreateHeadless(kOutWidth, kOutHeight);
+    RenderOptions options;
+    options.quality = RenderQuality::Low;
+    RenderSystem low(*window, options);
+    engine_.AddSystem(&low);
+    Quad2D quad;
+    quad.min = {20.0f, 20.0f};
+    quad.max = {121.0f, 61.0f};
+    quad.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    ScreenDrawList().quads.push_back(quad);
+    engine_.Frame(kFrame);
+    const ImageData image = low.CaptureFrame();
+    engine_.RemoveSystem(&low);
+
+    EXPECT_EQ(low.quality(), RenderQuality::Low);
+    EXPECT_LT(low.sceneWidth(), kOutWidth);
+    EXPECT_LT(low.sceneHeight(), kOutHeight);
+    EXPECT_NEAR(static_cast<float>(low.sceneWidth()) / low.sceneHeight(),
+                static_cast<float>(kOutWidth) / kOutHeight, 0.01f);
+    ASSERT_EQ(image.width, kOutWidth);
+    ASSERT_EQ(image.height, kOutHeight);
+    // The quad's last column and row are fully green, the next ones untouched.
+    EXPECT_GT(At(image, 120, 40).g, 250);
+    EXPECT_LT(At(image, 121, 40).g, 120);
+    EXPECT_GT(At(image, 70, 60).g, 250);
+    EXPECT_LT(At(image, 70, 61).g, 120);
+    // The stretched scene still shows the ball where the camera puts it.
+    const Vector2 p = camera_->WorldToScreenPoint(kBall, kOutWidth, kOutHeight);
+    const Pixel ball = At(image, static_cast<int>(p.x), kOutHeight - 1 - static_cast<int>(p.y));
+    EXPECT_GT(ball.r, 140);
+    EXPECT_GT(ball.r, 2 * ball.g);
+}
+
 TEST_F(RenderScreenshot, MissingTextureFallsBackToThePlainColour) {
     const Pixel before = At(Draw("render_before.png"), {-2.0f, 0.0f, 4.0f});
     box_->texture = "textures/does-not-exist.png";
