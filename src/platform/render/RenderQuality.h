@@ -6,7 +6,7 @@
 namespace platform {
 
 // How much the 3D pass draws. Picked from the GL driver and the cores (a GPU gets High, a
-// software rasteriser Medium with four cores or more, Low with fewer) unless the player set it.
+// software rasteriser Medium with eight cores or more, Low with fewer) unless the player set it.
 enum class RenderQuality { Low = 0, Medium = 1, High = 2 };
 
 // "low", "medium", "high"; "auto" gives no tier (the automatic choice). Throws

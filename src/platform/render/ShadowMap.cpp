@@ -17,7 +17,14 @@ constexpr float kCasterReach = 60.0f;
 ShadowMap::ShadowMap(int size)
     : size_(size),
       still_({size, size, 0, false, true, 0}),
-      moving_({size, size, 0, false, true, 0}) {}
+      moving_({size, size, 0, false, true, 0}) {
+    // The moving casters' map is read with one depth comparison instead of four filtered
+    // ones: it is read by every lit pixel, and the small moving parts hardly show the edge.
+    glBindTexture(GL_TEXTURE_2D, moving_.depthTexture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 bool ShadowMap::StillMapOutdated(const Vector3& direction, uint64_t stillSignature) const {
     return stillDraws_ == 0 || stillSignature != signature_ ||

@@ -38,6 +38,8 @@ TEST(RenderQuality, LighterTiersDrawLess) {
     EXPECT_LT(low.maxScenePixels, medium.maxScenePixels);
     EXPECT_GT(low.maxScenePixels, 0);
     EXPECT_EQ(low.msaaSamples, 0);
+    EXPECT_EQ(low.shadowMapSize, 0);
+    EXPECT_GT(medium.shadowMapSize, 0);
     // A GPU draws every tier at the output size but the low one, and anti-aliases the top one.
     EXPECT_EQ(ProfileFor(RenderQuality::Medium, false).maxScenePixels, 0);
     EXPECT_EQ(ProfileFor(RenderQuality::High, false).msaaSamples, 4);
