@@ -1,4 +1,5 @@
-// Draws the artwork of the Ingame playfield: a dark night-blue floor that turns violet up the
+// Draws the artwork of the Ingame table: the playfield, the spinner lane's floor and the slot
+// window's reel. The playfield: a dark night-blue floor that turns violet up the
 // table, faint diamonds and specks, an insert under every lamp, dashed lane lines, the spinner
 // lane as a lit band with chevrons, rings around the slot window and the bumpers, and arrows
 // towards the ramp. Every place comes from the loaded Ingame scene. The picture covers the top
@@ -19,6 +20,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/SpriteCache.h"
 #include "playfield/GroupItem.h"
 #include "playfield/Poll.h"
 #include "playfield/RailEntrance.h"
@@ -41,17 +43,18 @@ struct Field {
     Vector2 size;    // x, z extent
 };
 
-// The canvas addressed in table units (x across, z up the table).
+// A picture for the top face of a box, addressed in table units (x across, z up the table).
 class FieldCanvas : public Canvas {
 public:
-    explicit FieldCanvas(const Field& field) : Canvas(kWidth, kHeight), field_(field) {}
+    FieldCanvas(const Field& field, int width, int height) : Canvas(width, height), field_(field) {}
+    explicit FieldCanvas(const Field& field) : FieldCanvas(field, kWidth, kHeight) {}
 
     // The table point under a pixel centre.
     Vector2 ToTable(float px, float py) const {
-        return {field_.centre.x + (0.5f - py / kHeight) * field_.size.x,
-                field_.centre.y + (px / kWidth - 0.5f) * field_.size.y};
+        return {field_.centre.x + (0.5f - py / static_cast<float>(height)) * field_.size.x,
+                field_.centre.y + (px / static_cast<float>(width) - 0.5f) * field_.size.y};
     }
-    float PixelsPerUnit() const { return kWidth / field_.size.y; }
+    float PixelsPerUnit() const { return static_cast<float>(width) / field_.size.y; }
 
     // Paints a shape given by a distance in table units (negative inside).
     void Paint(const std::function<float(Vector2)>& distance,
@@ -114,13 +117,34 @@ Vector2 Flat(const Vector3& v) {
     return {v.x, v.z};
 }
 
-Field FindField(platform::Engine& engine) {
-    platform::GameObject* playfield = engine.FindByPath("/PlatformRoot/Stage01/Playfield");
-    if (!playfield)
-        throw std::runtime_error("no /PlatformRoot/Stage01/Playfield in the Ingame scene");
-    auto* mesh = playfield->GetComponent<platform::MeshRenderer>();
-    const Vector3 p = playfield->transform().position();
+// The top face of a box mesh renderer on `object`.
+Field FaceOf(const platform::GameObject* object, const std::string& what) {
+    const auto* mesh = object ? object->GetComponent<platform::MeshRenderer>() : nullptr;
+    if (!mesh)
+        throw std::runtime_error("no box mesh for " + what + " in the Ingame scene");
+    const Vector3 p = object->transform().position();
     return {{p.x, p.z}, {mesh->size.x, mesh->size.z}};
+}
+
+platform::GameObject* Child(const platform::GameObject& parent, const std::string& name) {
+    for (platform::Transform* child : parent.transform().children()) {
+        if (child->gameObject().name == name)
+            return &child->gameObject();
+    }
+    return nullptr;
+}
+
+// The picture's colour at a table point, for a picture of `size` units centred on `centre`,
+// upright as seen from above (its top towards +z); clear outside it.
+Rgba Sample(const platform::ImageData& image, Vector2 centre, float size, Vector2 p) {
+    const float u = (p.x - centre.x) / size + 0.5f;
+    const float v = (centre.y - p.y) / size + 0.5f;
+    if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const int x = static_cast<int>(u * static_cast<float>(image.width));
+    const int y = static_cast<int>(v * static_cast<float>(image.height));
+    const uint8_t* px = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
+    return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f};
 }
 
 const Rgba kFloorLow{0.07f, 0.08f, 0.26f, 1.0f};
@@ -140,9 +164,8 @@ void PaintFloor(FieldCanvas& c, const Field& field) {
                 const float u = std::abs(std::fmod(p.x + p.y + 400.0f, 4.0f) - 2.0f);
                 const float v = std::abs(std::fmod(p.x - p.y + 400.0f, 4.0f) - 2.0f);
                 const float grid = std::min(u, v) < 0.08f ? 0.05f : 0.0f;
-                const float speck = Hash(std::floor(p.x * 3.0f), std::floor(p.y * 3.0f)) > 0.985f
-                                        ? 0.12f
-                                        : 0.0f;
+                const float speck =
+                    Hash(std::floor(p.x * 3.0f), std::floor(p.y * 3.0f)) > 0.985f ? 0.12f : 0.0f;
                 return Mix(base, kLine, grid + speck);
             });
 }
@@ -181,10 +204,11 @@ void PaintSpinnerLanes(FieldCanvas& c, const std::vector<SpinnerEntrance*>& mout
                 WithAlpha(Rgba{0.03f, 0.2f, 0.3f, 1.0f}, 0.85f));
         const Vector2 side(dir.y, -dir.x);
         for (float s : {-1.0f, 1.0f}) {
-            c.Paint([&](Vector2 p) {
-                return Segment(p, start + side * (2.6f * s), end + side * (2.6f * s), 0.14f);
-            },
-                    kCyan);
+            c.Paint(
+                [&](Vector2 p) {
+                    return Segment(p, start + side * (2.6f * s), end + side * (2.6f * s), 0.14f);
+                },
+                kCyan);
         }
         const float length = glm::length(end - start);
         for (float d = 6.0f; d < length - 2.0f; d += 3.0f) {
@@ -210,9 +234,76 @@ void PaintRampArrows(FieldCanvas& c, const std::vector<RailEntrance*>& entrances
         const Vector2 at = Flat(entrance->transform().position());
         for (int i = 0; i < 3; ++i) {
             const Vector2 tip = at - Vector2(0.0f, 4.0f + 2.4f * i);
-            c.Paint([&](Vector2 p) { return Chevron(p, tip, {0.0f, 1.0f}, 1.6f, 0.3f); },
-                    WithAlpha(kMagenta, 0.8f - 0.2f * i));
+            c.Paint(
+                [&](Vector2 p) {
+                    return Chevron(p, tip, {0.0f, 1.0f}, 1.6f, 0.3f);
+                },
+                WithAlpha(kMagenta, 0.8f - 0.2f * i));
         }
+    }
+}
+
+// The floor of each spinner lane: cyan rails along both sides and chevrons up the lane.
+void ExportLaneFloor(platform::Engine& engine, const std::string& path) {
+    for (const SpinnerEntrance* mouth : engine.FindObjectsOfType<SpinnerEntrance>()) {
+        const platform::Transform* lane = mouth->transform().parent();
+        const Field floor = FaceOf(lane ? Child(lane->gameObject(), "LaneFloor") : nullptr,
+                                   "the spinner lane's LaneFloor");
+        FieldCanvas c(floor, 512, 96);
+        const float left = floor.centre.x - floor.size.x * 0.5f;
+        c.Paint([](Vector2) { return -1.0f; },
+                [&](Vector2 p) {
+                    const float t = std::abs((p.x - left) / floor.size.x - 0.5f) * 2.0f;
+                    return Mix(Rgba{0.05f, 0.22f, 0.34f, 1.0f}, Rgba{0.03f, 0.08f, 0.2f, 1.0f}, t);
+                });
+        for (float s : {-1.0f, 1.0f}) {
+            const float x = floor.centre.x + s * (floor.size.x * 0.5f - 0.35f);
+            const Vector2 a(x, floor.centre.y - floor.size.y * 0.5f);
+            const Vector2 b(x, floor.centre.y + floor.size.y * 0.5f);
+            c.Paint([&](Vector2 p) { return Segment(p, a, b, 0.16f); }, kCyan);
+        }
+        for (float z = -floor.size.y * 0.5f + 2.0f; z < floor.size.y * 0.5f; z += 2.5f) {
+            const Vector2 tip(floor.centre.x, floor.centre.y + z);
+            c.Paint(
+                [&](Vector2 p) {
+                    return Chevron(p, tip, {0.0f, 1.0f}, 1.2f, 0.2f);
+                },
+                WithAlpha(kCyan, 0.55f));
+        }
+        if (!c.Save(path))
+            throw std::runtime_error("cannot write " + path);
+        return;  // one lane picture; every lane of the prefab shares it
+    }
+}
+
+// The slot's window, taller than one picture: the neighbours of the picture in the middle
+// show above and below it, darker towards the edges as on a drum, so the window reads as a
+// reel at rest. The middle is the reel's own live picture.
+void ExportReelWindow(platform::Engine& engine, const std::string& path) {
+    constexpr float kPicture = 5.6f;
+    constexpr float kSpacing = 6.5f;
+    for (const ReelWindow* window : engine.FindObjectsOfType<ReelWindow>()) {
+        const Field back = FaceOf(Child(window->gameObject(), "Back"), "the slot window's Back");
+        FieldCanvas c(back, 256, 128);
+        c.Paint([](Vector2) { return -1.0f; }, Rgba{0.05f, 0.03f, 0.12f, 1.0f});
+        const char* neighbours[] = {"table/reel_multiball.png", "table/reel_smallball.png"};
+        for (int i = 0; i < 2; ++i) {
+            const platform::ImagePtr picture = platform::SpriteCache::Load(neighbours[i]);
+            if (!picture)
+                throw std::runtime_error(std::string("cannot read ") + neighbours[i]);
+            const Vector2 centre = back.centre + Vector2(0.0f, i == 0 ? kSpacing : -kSpacing);
+            c.Paint([](Vector2) { return -1.0f; },
+                    [&](Vector2 p) { return Sample(*picture, centre, kPicture, p); });
+        }
+        // The drum's curve: darker away from the middle.
+        c.Paint([](Vector2) { return -1.0f; },
+                [&](Vector2 p) {
+                    const float t = std::abs(p.y - back.centre.y) / (back.size.y * 0.5f);
+                    return Rgba{0.02f, 0.0f, 0.06f, std::clamp(t * t * 0.9f, 0.0f, 0.85f)};
+                });
+        if (!c.Save(path))
+            throw std::runtime_error("cannot write " + path);
+        return;
     }
 }
 
@@ -239,7 +330,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
-        const Field field = FindField(engine);
+        const Field field =
+            FaceOf(engine.FindByPath("/PlatformRoot/Stage01/Playfield"), "the playfield");
         FieldCanvas canvas(field);
         PaintFloor(canvas, field);
         PaintRings(canvas, PlacesOf<ReelWindow>(engine), 8.5f, kCyan);
@@ -253,6 +345,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("wrote %s\n", path.c_str());
+        ExportLaneFloor(engine, assets + "/table/spinner_lane.png");
+        ExportReelWindow(engine, assets + "/table/reel_window.png");
+        std::printf("wrote %s/table/spinner_lane.png and reel_window.png\n", assets.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
