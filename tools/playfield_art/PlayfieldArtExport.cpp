@@ -307,6 +307,33 @@ void ExportReelWindow(platform::Engine& engine, const std::string& path) {
     }
 }
 
+// The ramp's see-through floor: ribs across it every two units, brighter up the ramp, so the
+// rise reads from above.
+void ExportRampFloor(platform::Engine& engine, const std::string& path) {
+    for (const RailEntrance* mouth : engine.FindObjectsOfType<RailEntrance>()) {
+        const platform::Transform* ramp = mouth->transform().parent();
+        const Field floor =
+            FaceOf(ramp ? Child(ramp->gameObject(), "Floor") : nullptr, "the ramp's Floor");
+        FieldCanvas c(floor, 512, 256);
+        const float bottom = floor.centre.y - floor.size.y * 0.5f;
+        c.Paint([](Vector2) { return -1.0f; },
+                [&](Vector2 p) {
+                    const float t = std::clamp((p.y - bottom) / floor.size.y, 0.0f, 1.0f);
+                    return Mix(Rgba{0.55f, 0.35f, 0.75f, 1.0f}, Rgba{1.0f, 0.85f, 1.0f, 1.0f}, t);
+                });
+        for (float z = 1.0f; z < floor.size.y; z += 2.0f) {
+            const float t = z / floor.size.y;
+            const Vector2 a(floor.centre.x - floor.size.x * 0.5f, bottom + z);
+            const Vector2 b(floor.centre.x + floor.size.x * 0.5f, bottom + z);
+            c.Paint([&](Vector2 p) { return Segment(p, a, b, 0.12f); },
+                    Mix(Rgba{0.3f, 0.15f, 0.5f, 1.0f}, Rgba{1.0f, 1.0f, 1.0f, 1.0f}, t));
+        }
+        if (!c.Save(path))
+            throw std::runtime_error("cannot write " + path);
+        return;  // both mouths belong to the one ramp
+    }
+}
+
 template <typename T>
 std::vector<Vector2> PlacesOf(platform::Engine& engine) {
     std::vector<Vector2> places;
@@ -347,7 +374,9 @@ int main(int argc, char** argv) {
         std::printf("wrote %s\n", path.c_str());
         ExportLaneFloor(engine, assets + "/table/spinner_lane.png");
         ExportReelWindow(engine, assets + "/table/reel_window.png");
-        std::printf("wrote %s/table/spinner_lane.png and reel_window.png\n", assets.c_str());
+        ExportRampFloor(engine, assets + "/table/ramp_floor.png");
+        std::printf("wrote %s/table/spinner_lane.png, reel_window.png and ramp_floor.png\n",
+                    assets.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -18,8 +18,8 @@ TEST(RenderQuality, TierFollowsTheDriverAndTheCores) {
     };
     for (const Case& c :
          {Case{false, 1, RenderQuality::High}, Case{false, 8, RenderQuality::High},
-          Case{true, 1, RenderQuality::Low}, Case{true, 3, RenderQuality::Low},
-          Case{true, 4, RenderQuality::Medium}, Case{true, 16, RenderQuality::Medium}}) {
+          Case{true, 1, RenderQuality::Low}, Case{true, 4, RenderQuality::Low},
+          Case{true, 8, RenderQuality::Medium}, Case{true, 16, RenderQuality::Medium}}) {
         EXPECT_EQ(ChooseQuality(c.software, c.cores), c.expected)
             << (c.software ? "software, " : "GPU, ") << c.cores << " cores";
     }
