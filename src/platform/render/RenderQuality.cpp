@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::array<const char*, 3> kNames = {"low", "medium", "high"};
 // A software rasteriser fills about a phone's half-resolution portrait screen (540x960) at
-// the medium tier, and 44 % fewer pixels, without shadows, at the low one: 60 fps on four
+// the medium tier, and 56 % fewer pixels, without shadows, at the low one: 60 fps on four
 // cores, 30 on one.
 constexpr int kMediumPixels = 540 * 960;
-constexpr int kLowPixels = 405 * 720;
+constexpr int kLowPixels = 360 * 640;
 constexpr int kCoresForMedium = 8;
 
 }  // namespace
