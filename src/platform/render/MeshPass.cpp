@@ -251,15 +251,17 @@ void MeshPass::Upload() {
     drawCalls_ = 0;
 }
 
-WorldBounds MeshPass::StillBounds() const {
+WorldBounds MeshPass::CasterBounds() const {
     WorldBounds bounds;
-    for (const Item& item : stillCasters_.items) {
-        const Vector3& low = item.mesh->boundsMin();
-        const Vector3& high = item.mesh->boundsMax();
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector4 local((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
-                                (corner & 4) ? high.z : low.z, 1.0f);
-            bounds.Add(Vector3(item.instance.model * local));
+    for (const Batch* casters : {&stillCasters_, &movingCasters_}) {
+        for (const Item& item : casters->items) {
+            const Vector3& low = item.mesh->boundsMin();
+            const Vector3& high = item.mesh->boundsMax();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector4 local((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                    (corner & 4) ? high.z : low.z, 1.0f);
+                bounds.Add(Vector3(item.instance.model * local));
+            }
         }
     }
     return bounds;

@@ -33,7 +33,8 @@ public:
     void Gather(const FrameView& view, TextureCache& textures);
     // Names the set of still shadow casters: changes whenever one joins or leaves it.
     uint64_t stillSignature() const { return stillSignature_; }
-    WorldBounds StillBounds() const;
+    // The box around every shadow caster, still or moving.
+    WorldBounds CasterBounds() const;
     void DrawStillCasters(const Matrix4& lightViewProjection);
     void DrawMovingCasters(const Matrix4& lightViewProjection);
     void DrawOpaque(const FrameView& view, const SceneLighting& lighting);

@@ -329,7 +329,7 @@ void RenderSystem::DrawShadows(const Light& caster, SceneLighting& lighting) {
     glPolygonOffset(1.5f, 3.0f);
     glDisable(GL_CULL_FACE);
     if (map.StillMapOutdated(direction, p.meshes->stillSignature())) {
-        map.BeginStillMap(direction, p.meshes->StillBounds(), p.meshes->stillSignature());
+        map.BeginStillMap(direction, p.meshes->CasterBounds(), p.meshes->stillSignature());
         p.meshes->DrawStillCasters(map.lightViewProjection());
     }
     map.BindMovingMap();

@@ -31,7 +31,7 @@ bool ShadowMap::StillMapOutdated(const Vector3& direction, uint64_t stillSignatu
            glm::dot(glm::normalize(direction), direction_) < 0.99999f;
 }
 
-void ShadowMap::BeginStillMap(const Vector3& direction, const WorldBounds& stillBounds,
+void ShadowMap::BeginStillMap(const Vector3& direction, const WorldBounds& casterBounds,
                               uint64_t stillSignature) {
     direction_ = glm::normalize(direction);
     signature_ = stillSignature;
@@ -41,7 +41,7 @@ void ShadowMap::BeginStillMap(const Vector3& direction, const WorldBounds& still
     Vector3 low(1e30f);
     Vector3 high(-1e30f);
     const WorldBounds b =
-        stillBounds.empty() ? WorldBounds{Vector3(-1.0f), Vector3(1.0f)} : stillBounds;
+        casterBounds.empty() ? WorldBounds{Vector3(-1.0f), Vector3(1.0f)} : casterBounds;
     for (int corner = 0; corner < 8; ++corner) {
         const Vector3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
                         (corner & 4) ? b.max.z : b.min.z);

@@ -8,8 +8,8 @@
 namespace platform {
 
 // The depth maps of the first shadow-casting directional light, fitted to the box around the
-// casters that stand still. Those are drawn into one map only when they change (a caster
-// starts or stops moving, appears or goes, the light turns); the few moving ones are drawn
+// casters when the still ones are drawn. Those are drawn into one map only when they change (a
+// caster starts or stops moving, appears or goes, the light turns); the few moving ones are drawn
 // into a second map every frame. The shader takes the darker of the two.
 class ShadowMap {
 public:
@@ -18,9 +18,9 @@ public:
     // True when the still casters (named by `stillSignature`) or the light changed since the
     // still map was last drawn.
     bool StillMapOutdated(const Vector3& direction, uint64_t stillSignature) const;
-    // Fits both maps to `stillBounds` for a light along `direction` and binds the still map;
+    // Fits both maps to `casterBounds` for a light along `direction` and binds the still map;
     // the caller draws the still casters into it.
-    void BeginStillMap(const Vector3& direction, const WorldBounds& stillBounds,
+    void BeginStillMap(const Vector3& direction, const WorldBounds& casterBounds,
                        uint64_t stillSignature);
     void BindMovingMap() const { moving_.Bind(); }
     // Fills the shadow fields of `lighting`.

@@ -11,6 +11,7 @@
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshPass.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextMesh.h"
@@ -168,6 +169,27 @@ TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
     const Pixel shadowed = At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
     const Pixel lit = At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
     EXPECT_LT(shadowed.g + 25, lit.g);
+}
+
+// Away from the world's origin, on the first frame (every caster still counts as moving) and
+// once the casters have stood still long enough to be drawn into the still map.
+TEST_F(RenderScreenshot, ShadowsHoldFromTheFirstFrameAndAfterTheCastersSettle) {
+    const Vector3 shift(14.0f, 0.0f, 10.0f);
+    for (const char* name : {"Camera", "Box", "Ball"}) {
+        Transform& t = Engine::Current().Find(name)->transform();
+        t.SetPosition(t.position() + shift);
+    }
+    const Vector3 towardsShadow = glm::normalize(
+        Vector3(Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
+    const Vector3 ground = kBall + shift - Vector3(0, 1.5f, 0);
+    for (int frames : {1, MeshPass::kSettleFrames + 5}) {
+        for (int i = 1; i < frames; ++i)
+            engine_.Frame(kFrame);
+        const ImageData image = Draw("render_shadow_settled.png");
+        const Pixel shadowed = At(image, ground + towardsShadow * 2.2f);
+        const Pixel lit = At(image, ground - towardsShadow * 2.2f);
+        EXPECT_LT(shadowed.g + 25, lit.g) << "after " << frames << " frames";
+    }
 }
 
 TEST_F(RenderScreenshot, DrawsEnglishAndJapaneseWorldTexts) {
