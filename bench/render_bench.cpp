@@ -1,23 +1,44 @@
-// Frame cost of a busy table on the software renderer: 500 meshes, 200 particles and 30
-// world texts, at the phone's full resolution and at half of it. Reports frames per second
-// (GPU work included), the CPU milliseconds the render thread spends in Render() (with a
-// software rasteriser this includes the driver's vertex work) and, of those, the milliseconds
-// spent collecting and packing the instances.
-#include <benchmark/benchmark.h>
+// Frame rate of the real Ingame table on the software rasteriser: the scene is loaded headless,
+// a bot plays it, and every frame is drawn (game, physics and interface included) at each
+// requested output size. Prints, per size,
+//   fps_WxH: frames per second over the measured frames
+//   cpu_ms_WxH: processor time of the whole process per frame, every thread (on a shared,
+//               busy machine this is the steadier figure; pinned to one core, 1000 / cpu_ms is
+//               the frame rate that core would reach alone)
+//   ms_PASS_WxH: wall milliseconds of each render pass (a second run that waits for the
+//                rasteriser after every pass, so the figures add up to about one frame)
+//   tier_WxH, internal_WxH: the quality tier and the 3D resolution that were used
+//
+//   render_bench [--frames N] [--size WxH]... [--quality auto|low|medium|high] [--gles]
+//                [--screenshot PREFIX]
+// Pin it to cores with `taskset -c 0-3`; LP_NUM_THREADS, when set, is left as it is.
+#include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/AutoPlayer.h"
+#include "app/ComponentCatalog.h"
+#include "game/Util.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/TextMesh.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
+#include "service/PelorinScene.h"
 
 namespace {
 
@@ -25,109 +46,143 @@ using namespace platform;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void BuildTable(Engine& engine) {
-    GameObject* camera = engine.CreateObject("Camera");
-    camera->transform().SetPosition({0.0f, 60.0f, 44.0f});
-    camera->transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
-    camera->AddComponent<Camera>()->orthographicSize = 58.0f;
-    GameObject* sun = engine.CreateObject("Sun");
-    sun->transform().SetEulerAngles({60.0f, -25.0f, 0.0f});
-    sun->AddComponent<Light>();
-
-    auto* floor = engine.CreateObject("Floor")->AddComponent<MeshRenderer>();
-    floor->size = {60.0f, 1.0f, 116.0f};
-    floor->transform().SetPosition({0.0f, -0.5f, 44.0f});
-    floor->color = {0.15f, 0.2f, 0.45f, 1.0f};
-
-    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder,
-                                MeshShape::Torus, MeshShape::Capsule};
-    for (int i = 0; i < 499; ++i) {
-        auto* mesh = engine.CreateObject("Part")->AddComponent<MeshRenderer>();
-        mesh->shape = shapes[i % 5];
-        mesh->size = {1.5f, 1.0f, 1.5f};
-        mesh->radius = 0.8f;
-        mesh->height = 1.5f;
-        mesh->tubeRadius = 0.25f;
-        mesh->transform().SetPosition({-27.0f + static_cast<float>(i % 20) * 2.8f, 0.8f,
-                                       -10.0f + static_cast<float>(i / 20) * 4.4f});
-        mesh->color = {0.4f + 0.1f * static_cast<float>(i % 6), 0.5f,
-                       0.9f - 0.1f * static_cast<float>(i % 7), 1.0f};
-        if (i % 5 == 0)
-            mesh->emission = {1.5f, 0.8f, 0.2f, 1.0f};
-    }
-    for (int i = 0; i < 8; ++i) {
-        GameObject* lamp = engine.CreateObject("Lamp");
-        lamp->transform().SetPosition(
-            {-20.0f + static_cast<float>(i) * 6.0f, 3.0f, static_cast<float>(i) * 11.0f});
-        auto* light = lamp->AddComponent<Light>();
-        light->type = LightType::Point;
-        light->range = 15.0f;
-        light->color = {1.0f, 0.6f, 0.3f, 1.0f};
-    }
-    for (int i = 0; i < 10; ++i) {
-        GameObject* fx = engine.CreateObject("Sparks");
-        fx->transform().SetPosition(
-            {-20.0f + static_cast<float>(i) * 4.5f, 1.0f, static_cast<float>(i) * 9.0f});
-        fx->transform().SetEulerAngles({-90.0f, 0.0f, 0.0f});
-        auto* ps = fx->AddComponent<ParticleSystem>();
-        ps->maxParticles = 20;
-        ps->rateOverTime = 200.0f;
-        ps->startLifetime = 100.0f;
-        ps->startSpeed = 0.2f;
-    }
-    for (int i = 0; i < 30; ++i) {
-        GameObject* pop = engine.CreateObject("Score");
-        pop->transform().SetPosition(
-            {-24.0f + static_cast<float>(i % 6) * 9.0f, 4.0f, static_cast<float>(i / 6) * 18.0f});
-        auto* text = pop->AddComponent<TextMesh>();
-        text->text = "+" + std::to_string((i + 1) * 100);
-        text->outlineWidth = 2;
-    }
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+// Frames played before measuring: the bot starts the game and the camera settles on the ball.
+constexpr int kWarmUpFrames = 90;
+constexpr int kTimedPassFrames = 30;
 
-void BM_RenderBusyTable(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    auto window = Window::CreateHeadless(width, height);
-    RenderOptions options;
-    options.msaaSamples = static_cast<int>(state.range(2));
-    options.shadowMapSize = static_cast<int>(state.range(3));
-    auto renderer = std::make_unique<RenderSystem>(*window, options);
-    {
-        Engine engine;
-        engine.AddSystem(renderer.get());
-        BuildTable(engine);
-        for (int i = 0; i < 3; ++i)
-            engine.Frame(kFrame);
-        renderer->Finish();
-        double submit = 0.0;
-        double prepare = 0.0;
-        for (auto _ : state) {
-            engine.Frame(kFrame);
-            renderer->Finish();
-            submit += renderer->stats().submitMilliseconds;
-            prepare += renderer->stats().prepareMilliseconds;
+struct Options {
+    int frames = 150;
+    std::vector<std::string> sizes;
+    std::string quality = "auto";
+    bool gles = false;
+    std::string assets = PINBALL_ASSETS_DIR;
+    std::string screenshot;
+};
+
+// One output size: the Ingame scene with its systems, played by the bot.
+class TableRun {
+public:
+    TableRun(int width, int height, const Options& options) {
+        WindowOptions w;
+        w.width = width;
+        w.height = height;
+        w.gles = options.gles;
+        window_ = Window::CreateHeadless(w);
+        RenderOptions render;
+        render.quality = ParseRenderQuality(options.quality);
+        renderer_ = std::make_unique<RenderSystem>(*window_, render);
+        physics_.Install(engine_);
+        ParticleSystem::SetGravity(physics_.gravity());
+        SoundSynth::AddAllTo(audio_.clips());
+        for (EngineSystem* system :
+             std::initializer_list<EngineSystem*>{&input_, &ui_, &bot_, &audio_, renderer_.get()})
+            engine_.AddSystem(system);
+        const std::string error = engine_.LoadSceneNow("Ingame");
+        if (!error.empty())
+            throw std::runtime_error(error);
+    }
+    ~TableRun() {
+        for (GameObject* root : engine_.RootObjects())
+            engine_.Destroy(root);
+        engine_.Frame(0.0f);
+    }
+
+    // Wall seconds of `frames` frames, each finished by the rasteriser.
+    double Play(int frames) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            engine_.Frame(kFrame);
+            renderer_->Finish();
         }
-        const double frames = static_cast<double>(state.iterations());
-        state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-        state.counters["submit_ms"] = submit / frames;
-        state.counters["prepare_ms"] = prepare / frames;
-        state.counters["draws"] = renderer->stats().drawCalls;
-        state.counters["meshes"] = renderer->stats().meshInstances;
-        state.counters["particles"] = renderer->stats().particles;
-        engine.RemoveSystem(renderer.get());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+
+    PassTimes TimePasses(int frames) {
+        PassTimes total{};
+        renderer_->SetPassTiming(true);
+        for (int i = 0; i < frames; ++i) {
+            engine_.Frame(kFrame);
+            for (int p = 0; p < kRenderPassCount; ++p)
+                total[p] += renderer_->stats().passMilliseconds[p] / frames;
+        }
+        renderer_->SetPassTiming(false);
+        return total;
+    }
+
+    const RenderSystem& renderer() const { return *renderer_; }
+
+private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<RenderSystem> renderer_;
+    Engine engine_;
+    PhysicsSystem physics_{PhysicsSettings::LoadProject()};
+    InputSystem input_;
+    UiSystem ui_;
+    AudioSystem audio_{AudioSettings{.openDevice = false}};
+    AutoPlayer bot_{input_};
+};
+
+void Measure(const std::string& size, const Options& options) {
+    int width = 0;
+    int height = 0;
+    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+        throw std::runtime_error("bad size '" + size + "', expected WIDTHxHEIGHT");
+    TableRun run(width, height, options);
+    run.Play(kWarmUpFrames);
+    const double cpuStart = ProcessCpuSeconds();
+    const double seconds = run.Play(options.frames);
+    const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
+    const PassTimes passes = run.TimePasses(kTimedPassFrames);
+    std::printf("fps_%s: %.1f\n", size.c_str(), options.frames / seconds);
+    std::printf("cpu_ms_%s: %.1f\n", size.c_str(), cpuSeconds * 1e3 / options.frames);
+    for (int p = 0; p < kRenderPassCount; ++p) {
+        std::printf("ms_%s_%s: %.2f\n", RenderPassName(static_cast<RenderPass>(p)), size.c_str(),
+                    passes[p]);
+    }
+    const RenderSystem& r = run.renderer();
+    if (!options.screenshot.empty())
+        r.SaveScreenshot(options.screenshot + "_" + size + ".png");
+    std::printf("tier_%s: %s\n", size.c_str(), RenderQualityName(r.quality()));
+    std::printf("internal_%s: %dx%d\n", size.c_str(), r.sceneWidth(), r.sceneHeight());
+    std::fflush(stdout);
 }
-// Arguments: width, height, anti-aliasing samples, shadow map size (-1: the renderer's
-// automatic choice for the GL driver).
-BENCHMARK(BM_RenderBusyTable)
-    ->Args({1080, 1920, -1, -1})
-    ->Args({540, 960, -1, -1})
-    ->Args({540, 960, 4, 2048})
-    ->Args({540, 960, 0, 0})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App cli{"render_bench: frame rate of the Ingame table"};
+    cli.add_option("--frames", options.frames, "Measured frames per size")->capture_default_str();
+    cli.add_option("--size", options.sizes, "Output size WIDTHxHEIGHT (repeatable)");
+    cli.add_option("--quality", options.quality, "auto, low, medium or high")
+        ->check(CLI::IsMember({"auto", "low", "medium", "high"}))
+        ->capture_default_str();
+    cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context");
+    cli.add_option("--assets", options.assets, "Assets folder")->capture_default_str();
+    cli.add_option("--screenshot", options.screenshot,
+                   "Write each size's last frame to this PNG (the size is added to the name)");
+    CLI11_PARSE(cli, argc, argv);
+    if (options.sizes.empty())
+        options.sizes = {"540x960", "1080x1920"};
+
+    Log::SetLevel(Log::Level::Warning);
+    Paths::SetAssets(options.assets);
+    PlayerPrefs::OpenInMemory();
+    Util::SetEncryptBase();
+    Random::InitState(1);
+    PelorinScene::SkipAuthForThisRun(true);
+    RegisterAllComponents();
+    try {
+        for (const std::string& size : options.sizes)
+            Measure(size, options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

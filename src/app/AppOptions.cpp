@@ -109,6 +109,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& options) 
         ->excludes("--input");
     cli.add_option("--density", options.densityFile,
                    "With --stats: write the ball positions of the run as a grid to FILE");
+    cli.add_option("--quality", options.quality,
+                   "Render quality: low, medium, high, or auto (picked for the device and lowered "
+                   "while frames are too slow)")
+        ->check(CLI::IsMember({"auto", "low", "medium", "high"}))
+        ->capture_default_str();
+    cli.add_flag("--gles", options.gles, "Draw through an OpenGL ES 3.0 context (as on phones)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

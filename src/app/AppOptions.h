@@ -41,6 +41,8 @@ struct AppOptions {
     // `returnScene` instead of exiting, and a difference is only logged.
     bool watching = false;
     std::string returnScene;
+    std::string quality = "auto";  // render quality tier: auto, low, medium, high
+    bool gles = false;             // draw through an OpenGL ES 3.0 context
 };
 
 // Parses argv; returns an exit code when the program should stop at once (0 after --help,

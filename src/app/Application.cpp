@@ -314,20 +314,20 @@ bool Application::OpenDisplay() {
     if (!wantsPictures)
         return true;
     try {
-        if (options_.headless) {
-            window_ = platform::Window::CreateHeadless(options_.width, options_.height);
-        } else {
-            platform::WindowOptions w;
-            w.width = options_.width;
-            w.height = options_.height;
-            w.fullscreen = options_.fullscreen;
-            window_ = platform::Window::Create(w);
-        }
+        platform::WindowOptions w;
+        w.width = options_.width;
+        w.height = options_.height;
+        w.fullscreen = options_.fullscreen;
+        w.gles = options_.gles;
+        window_ =
+            options_.headless ? platform::Window::CreateHeadless(w) : platform::Window::Create(w);
     } catch (const platform::WindowError& e) {
         Log::Error("{}", e.what());
         return false;
     }
-    render_ = std::make_unique<platform::RenderSystem>(*window_);
+    platform::RenderOptions render;
+    render.quality = platform::ParseRenderQuality(options_.quality);
+    render_ = std::make_unique<platform::RenderSystem>(*window_, render);
     return true;
 }
 

@@ -28,8 +28,9 @@ struct FrameClock {
 struct EngineSettings {
     float fixedDeltaTime = 1.0f / 240.0f;
     // A slow frame runs at most this many fixed steps; the rest of the backlog is dropped so the
-    // game slows down instead of spiralling.
-    int maxFixedStepsPerFrame = 12;
+    // game slows down instead of spiralling. 24 steps of 1/240 s cover maxDeltaTime: up to that a
+    // slow frame lowers the frame rate, never the game's speed (a step costs microseconds).
+    int maxFixedStepsPerFrame = 24;
     // Frame times above this are clamped (a debugger pause, a window drag).
     float maxDeltaTime = 1.0f / 10.0f;
 };

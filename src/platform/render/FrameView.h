@@ -25,6 +25,17 @@ struct FrameView {
     int height = 1;
 };
 
+// An axis-aligned box in world space; empty until a point is added.
+struct WorldBounds {
+    Vector3 min{1e30f};
+    Vector3 max{-1e30f};
+    bool empty() const { return min.x > max.x; }
+    void Add(const Vector3& p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+};
+
 struct SceneLighting {
     static constexpr int kMaxDirectional = 2;
     static constexpr int kMaxPoint = 16;
@@ -37,13 +48,15 @@ struct SceneLighting {
     std::array<Vector4, kMaxPoint> pointPositionRange{};
     std::array<Vector3, kMaxPoint> pointColor{};
     float glowStrength = 1.0f;
-    // Shadows of the first directional light (strength 0: none).
+    // Shadows of the first directional light (strength 0: none): one depth map of the casters
+    // that stand still, drawn again only when they change, and one of the moving ones.
     bool shadows = false;
     Matrix4 shadowMatrix{1.0f};  // world to shadow-map [0,1] coordinates
     Matrix4 lightViewProjection{1.0f};
     float shadowTexel = 0.0f;
     float shadowNormalOffset = 0.0f;
     GLuint shadowMap = 0;
+    GLuint movingShadowMap = 0;
 };
 
 }  // namespace platform

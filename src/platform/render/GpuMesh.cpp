@@ -15,6 +15,13 @@ const void* Offset(size_t bytes) {
 }  // namespace
 
 GpuMesh::GpuMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.indices.size())) {
+    if (!data.vertices.empty()) {
+        boundsMin_ = boundsMax_ = data.vertices.front().position;
+        for (const MeshVertex& v : data.vertices) {
+            boundsMin_ = glm::min(boundsMin_, v.position);
+            boundsMax_ = glm::max(boundsMax_, v.position);
+        }
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertices_);
     glGenBuffers(1, &indices_);

@@ -28,12 +28,17 @@ public:
     // Draws `count` instances starting at instance `first` of the bound instance buffer.
     void DrawInstanced(GLuint instanceBuffer, size_t first, size_t count) const;
     GLsizei indexCount() const { return indexCount_; }
+    // The box around the vertices, in the mesh's own space.
+    const Vector3& boundsMin() const { return boundsMin_; }
+    const Vector3& boundsMax() const { return boundsMax_; }
 
 private:
     GLuint vao_ = 0;
     GLuint vertices_ = 0;
     GLuint indices_ = 0;
     GLsizei indexCount_ = 0;
+    Vector3 boundsMin_{0.0f};
+    Vector3 boundsMax_{0.0f};
 };
 
 }  // namespace platform

@@ -213,6 +213,12 @@ MeshData MeshGenerator::Build(const MeshParams& p) {
     return {};
 }
 
+// Faces longer than this both ways (a floor, a backboard) are split into cells of about this
+// size, so that light computed at the vertices (the lighter quality tiers) still shows the
+// pools of point lights on them. Narrow faces stay single quads: vertices cost CPU time on a
+// software rasteriser.
+constexpr float kBoxCell = 6.0f;
+
 MeshData MeshGenerator::Box(const Vector3& size) {
     MeshData mesh;
     const Vector3 h = size * 0.5f;
@@ -222,17 +228,23 @@ MeshData MeshGenerator::Box(const Vector3& size) {
             normal[axis] = side;
             const int u = (axis + 1) % 3;
             const int v = (axis + 2) % 3;
+            const bool large = size[u] > kBoxCell && size[v] > kBoxCell;
+            const int cellsU = large ? static_cast<int>(std::ceil(size[u] / kBoxCell)) : 1;
+            const int cellsV = large ? static_cast<int>(std::ceil(size[v] / kBoxCell)) : 1;
             const uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
-            for (int corner = 0; corner < 4; ++corner) {
-                const float cu = (corner == 1 || corner == 2) ? 1.0f : -1.0f;
-                const float cv = (corner >= 2) ? 1.0f : -1.0f;
-                Vector3 p(0.0f);
-                p[axis] = side * h[axis];
-                p[u] = cu * h[u];
-                p[v] = cv * h[v];
-                AddVertex(mesh, p, normal, {0.5f + 0.5f * cu, 0.5f - 0.5f * cv});
+            for (int j = 0; j <= cellsV; ++j) {
+                const float cv = 2.0f * static_cast<float>(j) / static_cast<float>(cellsV) - 1.0f;
+                for (int i = 0; i <= cellsU; ++i) {
+                    const float cu =
+                        2.0f * static_cast<float>(i) / static_cast<float>(cellsU) - 1.0f;
+                    Vector3 p(0.0f);
+                    p[axis] = side * h[axis];
+                    p[u] = cu * h[u];
+                    p[v] = cv * h[v];
+                    AddVertex(mesh, p, normal, {0.5f + 0.5f * cu, 0.5f - 0.5f * cv});
+                }
             }
-            AddQuad(mesh, first, first + 1, first + 2, first + 3);
+            JoinGrid(mesh, first, cellsV + 1, cellsU + 1, false, false);
         }
     }
     return mesh;

@@ -19,6 +19,26 @@ namespace {
 
 constexpr GLint kTextureUnit = 0;
 constexpr GLint kShadowUnit = 1;
+constexpr GLint kMovingShadowUnit = 2;
+
+std::string Defines(bool perPixelPointLights, int shadowTaps) {
+    std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps == 4 ? 4 : 1) + "\n";
+    if (!perPixelPointLights)
+        defines += "#define POINT_LIGHTS_PER_VERTEX 1\n";
+    return defines;
+}
+
+bool Emissive(const Color& emission) {
+    return emission.r > 0.0f || emission.g > 0.0f || emission.b > 0.0f;
+}
+
+uint64_t Mix(uint64_t hash, const void* pointer) {
+    return (hash ^ reinterpret_cast<uintptr_t>(pointer)) * 1099511628211ull;
+}
+
+auto ByMesh = [](const auto& a, const auto& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture < b.texture;
+};
 
 MeshInstance MakeInstance(const Matrix4& model, const Color& color, const Color& emission,
                           float smoothness) {
@@ -64,9 +84,12 @@ int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& m
 
 }  // namespace
 
-MeshPass::MeshPass()
-    : program_("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment),
+MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
+    : program_("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment,
+               Defines(perPixelPointLights, shadowTaps)),
       depthProgram_("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment),
+      glowProgram_("glow", ShaderSources::kMeshVertex, ShaderSources::kGlowFragment,
+                   Defines(false, 1)),
       quadXY_(MeshGenerator::QuadXY()),
       quadXZ_(MeshGenerator::QuadXZ()) {
     glGenBuffers(1, &instanceBuffer_);
@@ -87,7 +110,10 @@ MeshPass::MeshPass()
     at_.pointColor = program_.Uniform("uPointColor");
     at_.shadowStrength = program_.Uniform("uShadowStrength");
     at_.shadowTexel = program_.Uniform("uShadowTexel");
+    at_.movingShadowMap = program_.Uniform("uMovingShadowMap");
     at_.lightViewProj = depthProgram_.Uniform("uLightViewProj");
+    at_.glowViewProj = glowProgram_.Uniform("uViewProj");
+    at_.glowTexture = glowProgram_.Uniform("uTexture");
 }
 
 MeshPass::~MeshPass() {
@@ -106,35 +132,63 @@ const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer, const FrameView& 
 }
 
 void MeshPass::Gather(const FrameView& view, TextureCache& textures) {
-    opaque_.items.clear();
-    transparent_.items.clear();
-    texts_.items.clear();
+    for (Batch* batch :
+         {&opaque_, &transparent_, &texts_, &glow_, &stillCasters_, &movingCasters_}) {
+        batch->items.clear();
+    }
     GatherMeshes(view, textures);
     GatherSprites(view, textures);
     GatherTexts(view, textures);
-    auto byMesh = [](const Item& a, const Item& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture < b.texture;
-    };
     auto backToFront = [](const Item& a, const Item& b) {
         return a.order != b.order ? a.order < b.order : a.depth > b.depth;
     };
-    std::sort(opaque_.items.begin(), opaque_.items.end(), byMesh);
+    for (Batch* batch : {&opaque_, &glow_, &stillCasters_, &movingCasters_})
+        std::sort(batch->items.begin(), batch->items.end(), ByMesh);
     std::stable_sort(transparent_.items.begin(), transparent_.items.end(), backToFront);
     std::stable_sort(texts_.items.begin(), texts_.items.end(), backToFront);
     instances_.clear();
-    Pack(opaque_);
-    Pack(transparent_);
-    Pack(texts_);
+    for (Batch* batch :
+         {&opaque_, &transparent_, &texts_, &glow_, &stillCasters_, &movingCasters_}) {
+        Pack(*batch);
+    }
+    // Nearest first: the depth test then skips the shading of what lies behind.
+    std::sort(opaque_.groups.begin(), opaque_.groups.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     Upload();
 }
 
+bool MeshPass::Still(const MeshRenderer& renderer, const Matrix4& model) {
+    auto previous = motion_.find(&renderer);
+    int stillFrames = 0;
+    if (previous != motion_.end() && previous->second.model == model)
+        stillFrames = std::min(previous->second.stillFrames + 1, kSettleFrames);
+    nextMotion_[&renderer] = {model, stillFrames};
+    return stillFrames >= kSettleFrames;
+}
+
 void MeshPass::GatherMeshes(const FrameView& view, TextureCache& textures) {
+    nextMotion_.clear();
+    stillSignature_ = 14695981039346656037ull;
     for (MeshRenderer* r : RenderList<MeshRenderer>::Items()) {
         const Matrix4 model = r->transform().localToWorldMatrix();
         Item item{&MeshFor(*r, view, model), textures.ForPath(r->texture), Depth(view, model), 0,
                   MakeInstance(model, r->color, r->emission, r->smoothness)};
-        (r->alphaBlend || r->color.a < 1.0f ? transparent_ : opaque_).items.push_back(item);
+        const bool opaque = !r->alphaBlend && r->color.a >= 1.0f;
+        (opaque ? opaque_ : transparent_).items.push_back(item);
+        if (Emissive(r->emission))
+            glow_.items.push_back(item);
+        if (!opaque)
+            continue;
+        Item caster = item;
+        caster.texture = 0;
+        if (Still(*r, model)) {
+            stillSignature_ = Mix(Mix(stillSignature_, r), item.mesh);
+            stillCasters_.items.push_back(caster);
+        } else {
+            movingCasters_.items.push_back(caster);
+        }
     }
+    motion_.swap(nextMotion_);
 }
 
 void MeshPass::GatherSprites(const FrameView& view, TextureCache& textures) {
@@ -174,10 +228,12 @@ void MeshPass::Pack(Batch& batch) {
     for (const Item& item : batch.items) {
         if (batch.groups.empty() || batch.groups.back().mesh != item.mesh ||
             batch.groups.back().texture != item.texture) {
-            batch.groups.push_back({item.mesh, item.texture, instances_.size(), 0});
+            batch.groups.push_back({item.mesh, item.texture, instances_.size(), 0, item.depth});
         }
         instances_.push_back(item.instance);
-        ++batch.groups.back().count;
+        Group& group = batch.groups.back();
+        ++group.count;
+        group.nearest = std::min(group.nearest, item.depth);
     }
 }
 
@@ -195,14 +251,44 @@ void MeshPass::Upload() {
     drawCalls_ = 0;
 }
 
-void MeshPass::DrawShadowCasters(const SceneLighting& lighting) {
+WorldBounds MeshPass::CasterBounds() const {
+    WorldBounds bounds;
+    for (const Batch* casters : {&stillCasters_, &movingCasters_}) {
+        for (const Item& item : casters->items) {
+            const Vector3& low = item.mesh->boundsMin();
+            const Vector3& high = item.mesh->boundsMax();
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector4 local((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y,
+                                    (corner & 4) ? high.z : low.z, 1.0f);
+                bounds.Add(Vector3(item.instance.model * local));
+            }
+        }
+    }
+    return bounds;
+}
+
+void MeshPass::DrawCasters(const Batch& casters, const Matrix4& lightViewProjection) {
     depthProgram_.Use();
-    glUniformMatrix4fv(at_.lightViewProj, 1, GL_FALSE,
-                       glm::value_ptr(lighting.lightViewProjection));
-    for (const Group& g : opaque_.groups) {
+    glUniformMatrix4fv(at_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    for (const Group& g : casters.groups) {
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
         ++drawCalls_;
     }
+}
+
+void MeshPass::DrawStillCasters(const Matrix4& lightViewProjection) {
+    DrawCasters(stillCasters_, lightViewProjection);
+}
+
+void MeshPass::DrawMovingCasters(const Matrix4& lightViewProjection) {
+    DrawCasters(movingCasters_, lightViewProjection);
+}
+
+void MeshPass::DrawGlow(const FrameView& view) {
+    glowProgram_.Use();
+    glUniformMatrix4fv(at_.glowViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(at_.glowTexture, kTextureUnit);
+    DrawGroups(glow_);
 }
 
 void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& lighting, bool lit) {
@@ -211,6 +297,7 @@ void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& ligh
     glUniform1i(at_.lit, lit ? 1 : 0);
     glUniform1i(at_.texture, kTextureUnit);
     glUniform1i(at_.shadowMap, kShadowUnit);
+    glUniform1i(at_.movingShadowMap, kMovingShadowUnit);
     if (!lit)
         return;
     glUniformMatrix4fv(at_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lighting.shadowMatrix));
@@ -231,6 +318,8 @@ void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& ligh
     glUniform2f(at_.shadowTexel, lighting.shadowTexel, lighting.shadowTexel);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, lighting.shadowMap);
+    glActiveTexture(GL_TEXTURE0 + kMovingShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, lighting.movingShadowMap);
     glActiveTexture(GL_TEXTURE0 + kTextureUnit);
 }
 

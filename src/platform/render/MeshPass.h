@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -17,17 +18,30 @@ class MeshRenderer;
 // Draws the frame's mesh renderers, sprites and world-space texts. Every renderer becomes one
 // instance record; records sharing a mesh and texture are drawn with one instanced call, all
 // from one instance buffer uploaded once per frame. Meshes are built once per parameter set.
+// Opaque groups are drawn nearest first so hidden pixels are not shaded; shadow casters are
+// split into those that stood still for a while and those that moved.
 class MeshPass {
 public:
-    MeshPass();
+    // A renderer whose transform stayed the same this many frames counts as still.
+    static constexpr int kSettleFrames = 30;
+
+    // `perPixelPointLights` false: point lights computed at the vertices; `shadowTaps` 1 or 4.
+    MeshPass(bool perPixelPointLights, int shadowTaps);
     ~MeshPass();
 
     // Collects and uploads this frame's instances.
     void Gather(const FrameView& view, TextureCache& textures);
-    void DrawShadowCasters(const SceneLighting& lighting);
+    // Names the set of still shadow casters: changes whenever one joins or leaves it.
+    uint64_t stillSignature() const { return stillSignature_; }
+    // The box around every shadow caster, still or moving.
+    WorldBounds CasterBounds() const;
+    void DrawStillCasters(const Matrix4& lightViewProjection);
+    void DrawMovingCasters(const Matrix4& lightViewProjection);
     void DrawOpaque(const FrameView& view, const SceneLighting& lighting);
     void DrawTransparent(const FrameView& view, const SceneLighting& lighting);
     void DrawTexts(const FrameView& view, const SceneLighting& lighting);
+    // The emission of emissive meshes, into the bound glow image.
+    void DrawGlow(const FrameView& view);
 
     int drawCalls() const { return drawCalls_; }
     size_t meshCacheSize() const { return meshes_.size(); }
@@ -45,6 +59,11 @@ private:
         GLuint texture;
         size_t first;
         size_t count;
+        float nearest;
+    };
+    struct Motion {
+        Matrix4 model;
+        int stillFrames;
     };
     struct Batch {
         std::vector<Item> items;
@@ -56,13 +75,16 @@ private:
     void GatherMeshes(const FrameView& view, TextureCache& textures);
     void GatherSprites(const FrameView& view, TextureCache& textures);
     void GatherTexts(const FrameView& view, TextureCache& textures);
+    bool Still(const MeshRenderer& renderer, const Matrix4& model);
     void Pack(Batch& batch);
     void Upload();
     void SetFrameUniforms(const FrameView& view, const SceneLighting& lighting, bool lit);
     void DrawGroups(const Batch& batch);
+    void DrawCasters(const Batch& casters, const Matrix4& lightViewProjection);
 
     ShaderProgram program_;
     ShaderProgram depthProgram_;
+    ShaderProgram glowProgram_;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     GpuMesh quadXY_;
     GpuMesh quadXZ_;
@@ -72,12 +94,18 @@ private:
     Batch opaque_;
     Batch transparent_;
     Batch texts_;
+    Batch glow_;
+    Batch stillCasters_;
+    Batch movingCasters_;
+    std::unordered_map<const MeshRenderer*, Motion> motion_;
+    std::unordered_map<const MeshRenderer*, Motion> nextMotion_;
+    uint64_t stillSignature_ = 0;
     int drawCalls_ = 0;
     struct Locations {
         GLint viewProj, shadowMatrix, shadowNormalOffset, texture, shadowMap, lit, viewDir;
         GLint skyAmbient, groundAmbient, dirCount, dirDirection, dirColor;
         GLint pointCount, pointPosRange, pointColor, shadowStrength, shadowTexel;
-        GLint lightViewProj;
+        GLint lightViewProj, movingShadowMap, glowViewProj, glowTexture;
     } at_{};
 };
 

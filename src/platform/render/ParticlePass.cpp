@@ -17,15 +17,21 @@ const void* Offset(size_t bytes) {
 
 static_assert(sizeof(ParticleBillboard) == 8 * sizeof(float), "billboards are two vec4s");
 
+// How much of an additive particle's colour becomes glow.
+constexpr float kAdditiveGlow = 0.6f;
+
 }  // namespace
 
-ParticlePass::ParticlePass()
-    : program_("particle", ShaderSources::kParticleVertex, ShaderSources::kParticleFragment) {
-    viewProjAt_ = program_.Uniform("uViewProj");
-    rightAt_ = program_.Uniform("uRight");
-    upAt_ = program_.Uniform("uUp");
-    textureAt_ = program_.Uniform("uTexture");
-    glowAt_ = program_.Uniform("uGlow");
+ParticlePass::Program::Program(const char* defines)
+    : program("particle", ShaderSources::kParticleVertex, ShaderSources::kParticleFragment,
+              defines),
+      viewProj(program.Uniform("uViewProj")),
+      right(program.Uniform("uRight")),
+      up(program.Uniform("uUp")),
+      texture(program.Uniform("uTexture")),
+      glow(program.Uniform("uGlow")) {}
+
+ParticlePass::ParticlePass() : color_(""), glow_("#define GLOW_ONLY 1\n") {
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                              -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);
@@ -49,19 +55,22 @@ ParticlePass::~ParticlePass() {
     glDeleteBuffers(1, &instances_);
 }
 
-void ParticlePass::Draw(const FrameView& view, TextureCache& textures) {
+void ParticlePass::Gather(TextureCache& textures) {
     drawCalls_ = 0;
     billboards_.clear();
     ranges_.clear();
     for (const ParticleSystem* system : RenderList<ParticleSystem>::Items()) {
         const size_t first = billboards_.size();
         system->AppendBillboards(billboards_);
-        if (billboards_.size() > first)
-            ranges_.push_back({system, first, billboards_.size() - first});
+        if (billboards_.size() == first)
+            continue;
+        const std::string& texture = system->texture;
+        ranges_.push_back({system->additive,
+                           texture.empty() ? textures.softDot() : textures.ForPath(texture), first,
+                           billboards_.size() - first});
     }
     if (billboards_.empty())
         return;
-    glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     if (billboards_.size() > capacity_) {
         capacity_ = std::max<size_t>(billboards_.size() * 2, 1024);
@@ -72,25 +81,39 @@ void ParticlePass::Draw(const FrameView& view, TextureCache& textures) {
     glBufferSubData(GL_ARRAY_BUFFER, 0,
                     static_cast<GLsizeiptr>(billboards_.size() * sizeof(ParticleBillboard)),
                     billboards_.data());
-    program_.Use();
-    glUniformMatrix4fv(viewProjAt_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform3fv(rightAt_, 1, glm::value_ptr(view.right));
-    glUniform3fv(upAt_, 1, glm::value_ptr(view.up));
-    glUniform1i(textureAt_, 0);
+}
+
+void ParticlePass::Draw(const FrameView& view) {
+    DrawRanges(color_, view, false);
+}
+
+void ParticlePass::DrawGlow(const FrameView& view) {
+    DrawRanges(glow_, view, true);
+}
+
+void ParticlePass::DrawRanges(const Program& p, const FrameView& view, bool glow) {
+    if (ranges_.empty())
+        return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    p.program.Use();
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform3fv(p.right, 1, glm::value_ptr(view.right));
+    glUniform3fv(p.up, 1, glm::value_ptr(view.up));
+    glUniform1i(p.texture, 0);
+    glUniform1f(p.glow, kAdditiveGlow);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     const GLsizei stride = sizeof(ParticleBillboard);
     for (const Range& range : ranges_) {
+        if (glow && !range.additive)
+            continue;
         const size_t base = range.first * sizeof(ParticleBillboard);
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, Offset(base));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                               Offset(base + offsetof(ParticleBillboard, color)));
-        const bool additive = range.system->additive;
-        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glUniform1f(glowAt_, additive ? 0.6f : 0.0f);
-        const std::string& texture = range.system->texture;
-        glBindTexture(GL_TEXTURE_2D,
-                      texture.empty() ? textures.softDot() : textures.ForPath(texture));
+        glBlendFunc(GL_SRC_ALPHA, range.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBindTexture(GL_TEXTURE_2D, range.texture);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(range.count));
         ++drawCalls_;
     }

@@ -17,18 +17,31 @@ public:
     ParticlePass();
     ~ParticlePass();
 
-    void Draw(const FrameView& view, TextureCache& textures);
+    // Collects and uploads this frame's particles.
+    void Gather(TextureCache& textures);
+    // Their colours, into the scene image.
+    void Draw(const FrameView& view);
+    // The glow of the additive systems, into the glow image.
+    void DrawGlow(const FrameView& view);
     int drawCalls() const { return drawCalls_; }
     int particlesDrawn() const { return static_cast<int>(billboards_.size()); }
 
 private:
     struct Range {
-        const ParticleSystem* system;
+        bool additive;
+        GLuint texture;
         size_t first;
         size_t count;
     };
+    struct Program {
+        Program(const char* defines);
+        ShaderProgram program;
+        GLint viewProj, right, up, texture, glow;
+    };
+    void DrawRanges(const Program& program, const FrameView& view, bool glow);
 
-    ShaderProgram program_;
+    Program color_;
+    Program glow_;
     GLuint vao_ = 0;
     GLuint corners_ = 0;
     GLuint instances_ = 0;
@@ -36,7 +49,6 @@ private:
     std::vector<ParticleBillboard> billboards_;
     std::vector<Range> ranges_;
     int drawCalls_ = 0;
-    GLint viewProjAt_, rightAt_, upAt_, textureAt_, glowAt_;
 };
 
 }  // namespace platform

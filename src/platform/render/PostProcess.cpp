@@ -24,6 +24,7 @@ PostProcess::PostProcess()
     : downsample_("downsample", ShaderSources::kFullscreenVertex,
                   ShaderSources::kDownsampleFragment),
       blur_("blur", ShaderSources::kFullscreenVertex, ShaderSources::kBlurFragment),
+      bloom_("bloom", ShaderSources::kFullscreenVertex, ShaderSources::kBloomFragment),
       composite_("composite", ShaderSources::kFullscreenVertex, ShaderSources::kCompositeFragment),
       copy_("copy", ShaderSources::kFullscreenVertex, ShaderSources::kCopyFragment) {
     glGenVertexArrays(1, &vao_);
@@ -86,31 +87,42 @@ void PostProcess::Copy(GLuint source, const RenderTarget& into, float scale) {
     DrawFullscreen();
 }
 
-void PostProcess::Composite(GLuint sceneColor, GLuint sceneGlow, int width, int height,
-                            float glowStrength) {
+void PostProcess::BeginGlow(int sceneWidth, int sceneHeight) {
+    Ensure(near_, sceneWidth / 4, sceneHeight / 4);
+    Ensure(wide_, sceneWidth / 8, sceneHeight / 8);
+    near_.a->Bind();
+    const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, clearGlow);
+}
+
+void PostProcess::Composite(GLuint sceneColor, int width, int height, float glowStrength) {
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    Ensure(near_, width / 4, height / 4);
-    Ensure(wide_, width / 8, height / 8);
-    Downsample(sceneGlow, width, height, *near_.a);
     BlurPasses(near_, 1, 1.0f);
     Downsample(near_.a->color(0), near_.a->width(), near_.a->height(), *wide_.a);
     BlurPasses(wide_, 2, 1.5f);
+
+    near_.b->Bind();
+    bloom_.Use();
+    glUniform1i(bloom_.Uniform("uBloomNear"), 0);
+    glUniform1i(bloom_.Uniform("uBloomWide"), 1);
+    glUniform1f(bloom_.Uniform("uBloomStrength"), glowStrength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, wide_.a->color(0));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, near_.a->color(0));
+    DrawFullscreen();
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     composite_.Use();
     glUniform1i(composite_.Uniform("uScene"), 0);
-    glUniform1i(composite_.Uniform("uBloomNear"), 1);
-    glUniform1i(composite_.Uniform("uBloomWide"), 2);
-    glUniform1f(composite_.Uniform("uBloomStrength"), glowStrength);
+    glUniform1i(composite_.Uniform("uBloom"), 1);
     glUniform1f(composite_.Uniform("uVignette"), kVignette);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, wide_.a->color(0));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, near_.a->color(0));
+    glBindTexture(GL_TEXTURE_2D, near_.b->color(0));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     DrawFullscreen();

@@ -9,16 +9,20 @@ namespace platform {
 
 class BlurEffect;
 
-// The full-screen passes after the 3D scene: the glow around emissive surfaces (the glow
-// buffer blurred at a quarter and an eighth of the resolution and laid over the image), and
-// the camera's blur effect.
+// The full-screen passes after the 3D scene: the glow around emissive surfaces (drawn by the
+// emissive parts alone into an image of a quarter of the scene's width and height, blurred
+// there and at an eighth, and laid over the scene as it is stretched to the output), and the
+// camera's blur effect.
 class PostProcess {
 public:
     PostProcess();
     ~PostProcess();
 
-    // Writes scene colour plus its glow into the bound target.
-    void Composite(GLuint sceneColor, GLuint sceneGlow, int width, int height, float glowStrength);
+    // Binds and clears the glow image for a scene of `sceneWidth` x `sceneHeight`.
+    void BeginGlow(int sceneWidth, int sceneHeight);
+    // Writes scene colour plus its glow into the bound target of `width` x `height`, the size
+    // of the scene image.
+    void Composite(GLuint sceneColor, int width, int height, float glowStrength);
     // Blurs `image` in place.
     void Blur(const RenderTarget& image, const BlurEffect& effect);
 
@@ -35,6 +39,7 @@ private:
 
     ShaderProgram downsample_;
     ShaderProgram blur_;
+    ShaderProgram bloom_;
     ShaderProgram composite_;
     ShaderProgram copy_;
     GLuint vao_ = 0;

@@ -11,6 +11,7 @@
 #include "platform/core/DrawList2D.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameView.h"
@@ -107,13 +108,19 @@ bool SoftwareRenderer(const std::string& renderer) {
     return false;
 }
 
-RenderOptions Resolve(RenderOptions options, bool software) {
-    if (options.msaaSamples == RenderOptions::kAuto)
-        options.msaaSamples = software ? 0 : 4;
-    if (options.shadowMapSize == RenderOptions::kAuto) {
-        options.shadowMapSize = software ? 1024 : 2048;
-    }
-    return options;
+// The tier's settings with the options' explicit overrides.
+QualityProfile Resolve(RenderQuality quality, const RenderOptions& options, bool software) {
+    QualityProfile profile = ProfileFor(quality, software);
+    if (options.msaaSamples != RenderOptions::kAuto)
+        profile.msaaSamples = options.msaaSamples;
+    if (options.shadowMapSize != RenderOptions::kAuto)
+        profile.shadowMapSize = options.shadowMapSize;
+    return profile;
+}
+
+double TargetFrameSeconds() {
+    const int rate = Time::targetFrameRate();
+    return rate > 0 ? 1.0 / rate : 1.0 / 60.0;
 }
 
 const BlurEffect* ActiveBlur(const Camera& camera) {
@@ -125,48 +132,95 @@ const BlurEffect* ActiveBlur(const Camera& camera) {
 
 struct RenderSystem::Passes {
     TextureCache textures;
-    MeshPass meshes;
+    std::unique_ptr<MeshPass> meshes;
     ParticlePass particles;
     PostProcess post;
     OverlayPass overlay;
     std::unique_ptr<ShadowMap> shadowMap;
-    std::unique_ptr<RenderTarget> scene;     // rendered into (multisampled when asked)
-    std::unique_ptr<RenderTarget> resolved;  // scene colour and glow as textures
-    std::unique_ptr<RenderTarget> final;     // the finished frame
+    std::unique_ptr<RenderTarget>
+        scene;  // the 3D pass, at the scene size (multisampled when asked)
+    std::unique_ptr<RenderTarget> resolved;  // the multisampled scene as a texture
+    // The scene with its glow (and blur) at the scene size, when that is not the output size.
+    std::unique_ptr<RenderTarget> composited;
+    std::unique_ptr<RenderTarget> final;  // the finished frame, at the output size
 };
 
-RenderSystem::RenderSystem(Window& window, RenderOptions options) : window_(window) {
+RenderSystem::RenderSystem(Window& window, RenderOptions options)
+    : window_(window), options_(options) {
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software = SoftwareRenderer(renderer);
-    options_ = Resolve(options, software);
+    software_ = SoftwareRenderer(renderer);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         Log::Warning("RenderSystem() - PNG loading unavailable: {}", IMG_GetError());
     }
     passes_ = std::make_unique<Passes>();
-    if (options_.shadowMapSize > 0) {
-        passes_->shadowMap = std::make_unique<ShadowMap>(options_.shadowMapSize);
-    }
-    Log::Info("RenderSystem() - {} ({}){}, anti-aliasing x{}, shadow map {}", renderer,
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)), software ? " software" : "",
-              options_.msaaSamples, options_.shadowMapSize);
+    const int cores = UsableCores();
+    SetQuality(options_.quality.value_or(ChooseQuality(software_, cores)));
+    Log::Info(
+        "RenderSystem() - {} ({}){}, {} cores, quality {}{}, anti-aliasing x{}, shadow map {}",
+        renderer, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        software_ ? " software" : "", cores, RenderQualityName(quality_),
+        options_.quality ? "" : " (automatic)", profile_.msaaSamples, profile_.shadowMapSize);
 }
 
 RenderSystem::~RenderSystem() = default;
 
+void RenderSystem::SetQuality(RenderQuality quality) {
+    quality_ = quality;
+    profile_ = Resolve(quality, options_, software_);
+    Passes& p = *passes_;
+    p.meshes = std::make_unique<MeshPass>(profile_.pointLightsPerPixel, profile_.shadowTaps);
+    p.shadowMap =
+        profile_.shadowMapSize > 0 ? std::make_unique<ShadowMap>(profile_.shadowMapSize) : nullptr;
+    p.final.reset();  // the targets are made again at the new scene size
+}
+
+int RenderSystem::sceneWidth() const {
+    return passes_->scene ? passes_->scene->width() : window_.drawableWidth();
+}
+
+int RenderSystem::sceneHeight() const {
+    return passes_->scene ? passes_->scene->height() : window_.drawableHeight();
+}
+
 void RenderSystem::BeginFrame() {
     window_.RefreshSize();
+    WatchFrameRate();
+}
+
+// A windowed run with the automatic tier steps down while the frames are too slow for the
+// target frame rate (a headless run draws only the frames it is asked for: nothing to watch).
+void RenderSystem::WatchFrameRate() {
+    if (options_.quality || window_.headless())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const std::optional<std::chrono::steady_clock::time_point> last = lastFrameStart_;
+    lastFrameStart_ = now;
+    if (!last || quality_ == RenderQuality::Low)
+        return;
+    const double seconds = std::chrono::duration<double>(now - *last).count();
+    if (!governor_.Observe(seconds, TargetFrameSeconds()))
+        return;
+    const RenderQuality from = quality_;
+    SetQuality(Lighter(quality_));
+    Log::Info("RenderSystem - frames too slow for {} fps: quality lowered from {} to {}",
+              Time::targetFrameRate(), RenderQualityName(from), RenderQualityName(quality_));
 }
 
 void RenderSystem::EnsureTargets(int width, int height) {
     if (passes_->final && passes_->final->width() == width && passes_->final->height() == height) {
         return;
     }
-    const bool msaa = options_.msaaSamples > 1;
+    const SceneSize scene = SceneSizeFor(width, height, profile_.maxScenePixels);
+    const int samples = profile_.msaaSamples > 1 ? profile_.msaaSamples : 0;
     passes_->scene = std::make_unique<RenderTarget>(
-        RenderTarget::Spec{width, height, 2, true, false, msaa ? options_.msaaSamples : 0});
-    passes_->resolved =
-        msaa ? std::make_unique<RenderTarget>(RenderTarget::Spec{width, height, 2, false, false, 0})
-             : nullptr;
+        RenderTarget::Spec{scene.width, scene.height, 1, true, false, samples});
+    passes_->resolved = samples ? std::make_unique<RenderTarget>(RenderTarget::Spec{
+                                      scene.width, scene.height, 1, false, false, 0})
+                                : nullptr;
+    const bool scaled = scene.width != width || scene.height != height;
+    passes_->composited = scaled ? std::make_unique<RenderTarget>(RenderTarget::Spec{
+                                       scene.width, scene.height, 1, false, false, 0})
+                                 : nullptr;
     passes_->final =
         std::make_unique<RenderTarget>(RenderTarget::Spec{width, height, 1, false, false, 0});
 }
@@ -178,8 +232,9 @@ void RenderSystem::Render() {
     const int height = window_.drawableHeight();
     EnsureTargets(width, height);
     stats_ = RenderStats{};
+    timer_.Begin(stats_.passMilliseconds);
     if (const Camera* camera = Camera::main()) {
-        DrawScene(*camera, width, height);
+        DrawScene(*camera);
     } else {
         passes_->final->Bind();
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -189,7 +244,9 @@ void RenderSystem::Render() {
     passes_->overlay.Draw(ScreenDrawList(), width, height, passes_->textures);
     ScreenDrawList().Clear();
     stats_.drawCalls += passes_->overlay.drawCalls();
+    timer_.Mark(RenderPass::Overlay, stats_.passMilliseconds);
     Present(width, height);
+    timer_.Mark(RenderPass::Present, stats_.passMilliseconds);
     if (++frames_ % kSweepInterval == 0)
         passes_->textures.Sweep();
     stats_.submitMilliseconds = ThreadCpuMilliseconds() - cpuStart;
@@ -197,64 +254,90 @@ void RenderSystem::Render() {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RenderSystem::DrawScene(const Camera& camera, int width, int height) {
+void RenderSystem::DrawScene(const Camera& camera) {
     Passes& p = *passes_;
-    const FrameView view = MakeView(camera, width, height);
+    MeshPass& meshes = *p.meshes;
+    const int sceneW = p.scene->width();
+    const int sceneH = p.scene->height();
+    const FrameView view = MakeView(camera, sceneW, sceneH);
     const Light* shadowCaster = nullptr;
     SceneLighting lighting = GatherLights(shadowCaster);
     const double prepareStart = ThreadCpuMilliseconds();
-    p.meshes.Gather(view, p.textures);
+    meshes.Gather(view, p.textures);
+    p.particles.Gather(p.textures);
     stats_.prepareMilliseconds = ThreadCpuMilliseconds() - prepareStart;
+    timer_.Mark(RenderPass::Prepare, stats_.passMilliseconds);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    if (shadowCaster && p.shadowMap) {
-        p.shadowMap->Fit(view, shadowCaster->transform().forward(), lighting);
-        p.shadowMap->Bind();
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glDisable(GL_CULL_FACE);
-        p.meshes.DrawShadowCasters(lighting);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
-    }
+    if (shadowCaster && p.shadowMap)
+        DrawShadows(*shadowCaster, lighting);
+    timer_.Mark(RenderPass::Shadow, stats_.passMilliseconds);
 
     p.scene->Bind();
     const Color& bg = camera.backgroundColor;
     const float clearColor[4] = {bg.r, bg.g, bg.b, 1.0f};
-    const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, clearColor);
-    glClearBufferfv(GL_COLOR, 1, clearGlow);
     glClear(GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
-    p.meshes.DrawOpaque(view, lighting);
+    meshes.DrawOpaque(view, lighting);
+    timer_.Mark(RenderPass::Opaque, stats_.passMilliseconds);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    p.meshes.DrawTransparent(view, lighting);
-    p.particles.Draw(view, p.textures);
+    meshes.DrawTransparent(view, lighting);
+    p.particles.Draw(view);
     glDisable(GL_DEPTH_TEST);
-    p.meshes.DrawTexts(view, lighting);
+    meshes.DrawTexts(view, lighting);
     glDepthMask(GL_TRUE);
-
-    const RenderTarget& sceneImage = p.resolved ? *p.resolved : *p.scene;
     if (p.resolved)
         p.scene->ResolveInto(*p.resolved);
-    p.final->Bind();
-    p.post.Composite(sceneImage.color(0), sceneImage.color(1), width, height,
-                     lighting.glowStrength);
-    if (const BlurEffect* blur = ActiveBlur(camera))
-        p.post.Blur(*p.final, *blur);
+    timer_.Mark(RenderPass::Transparent, stats_.passMilliseconds);
 
-    stats_.drawCalls = p.meshes.drawCalls() + p.particles.drawCalls();
+    p.post.BeginGlow(sceneW, sceneH);
+    meshes.DrawGlow(view);
+    p.particles.DrawGlow(view);
+    timer_.Mark(RenderPass::Glow, stats_.passMilliseconds);
+
+    // Glow and blur at the scene size; then one filtered stretch to the output size.
+    const RenderTarget& sceneImage = p.resolved ? *p.resolved : *p.scene;
+    const RenderTarget& composited = p.composited ? *p.composited : *p.final;
+    composited.Bind();
+    p.post.Composite(sceneImage.color(0), sceneW, sceneH, lighting.glowStrength);
+    if (const BlurEffect* blur = ActiveBlur(camera))
+        p.post.Blur(composited, *blur);
+    if (p.composited)
+        p.composited->StretchInto(*p.final);
+    timer_.Mark(RenderPass::Composite, stats_.passMilliseconds);
+
+    stats_.drawCalls = meshes.drawCalls() + p.particles.drawCalls();
     stats_.meshInstances = static_cast<int>(RenderList<MeshRenderer>::Items().size());
     stats_.particles = p.particles.particlesDrawn();
+}
+
+// The still casters are drawn only when they changed; the moving ones every frame.
+void RenderSystem::DrawShadows(const Light& caster, SceneLighting& lighting) {
+    Passes& p = *passes_;
+    ShadowMap& map = *p.shadowMap;
+    const Vector3 direction = caster.transform().forward();
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glDisable(GL_CULL_FACE);
+    if (map.StillMapOutdated(direction, p.meshes->stillSignature())) {
+        map.BeginStillMap(direction, p.meshes->CasterBounds(), p.meshes->stillSignature());
+        p.meshes->DrawStillCasters(map.lightViewProjection());
+    }
+    map.BindMovingMap();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    p.meshes->DrawMovingCasters(map.lightViewProjection());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    map.Apply(lighting);
 }
 
 void RenderSystem::Present(int width, int height) {

@@ -8,14 +8,18 @@
 namespace platform {
 namespace {
 
-constexpr const char* kHeader =
-    "#version 330 core\n"
+constexpr const char* kPrecision =
     "precision highp float;\n"
     "precision highp int;\n";
 
-GLuint Compile(const char* name, GLenum kind, const std::string& body) {
+// The same bodies run on a desktop GL 3.3 context and on an OpenGL ES 3.0 one (phones).
+std::string VersionLine() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
+}
+
+GLuint Compile(const char* name, GLenum kind, const std::string& defines, const std::string& body) {
     const GLuint shader = glCreateShader(kind);
-    const std::string source = std::string(kHeader) + body;
+    const std::string source = VersionLine() + kPrecision + defines + body;
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
@@ -37,11 +41,11 @@ GLuint Compile(const char* name, GLenum kind, const std::string& body) {
 }  // namespace
 
 ShaderProgram::ShaderProgram(const char* name, const std::string& vertexBody,
-                             const std::string& fragmentBody) {
-    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexBody);
+                             const std::string& fragmentBody, const std::string& defines) {
+    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, defines, vertexBody);
     GLuint fragment = 0;
     try {
-        fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentBody);
+        fragment = Compile(name, GL_FRAGMENT_SHADER, defines, fragmentBody);
     } catch (...) {
         glDeleteShader(vertex);
         throw;

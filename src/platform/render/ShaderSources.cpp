@@ -24,6 +24,27 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vEmission;
 out vec3 vShadow;
+#ifdef POINT_LIGHTS_PER_VERTEX
+uniform int uPointCount;
+uniform vec4 uPointPosRange[16];
+uniform vec3 uPointColor[16];
+out vec3 vPointLight;
+
+// Diffuse light of the point lights at this vertex.
+vec3 PointLight(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPosRange[i].xyz - world;
+        float range = uPointPosRange[i].w;
+        float distSq = dot(d, d);
+        if (distSq >= range * range) continue;
+        float ndl = max(dot(n, d * inversesqrt(max(distSq, 1e-8))), 0.0);
+        float f = 1.0 - distSq / (range * range);
+        sum += uPointColor[i] * (ndl * f * f);
+    }
+    return sum;
+}
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
@@ -31,8 +52,11 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vEmission = aEmission;
-    vec3 offset = normalize(vNormal) * uShadowNormalOffset;
-    vShadow = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
+    vec3 n = normalize(vNormal);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
+#ifdef POINT_LIGHTS_PER_VERTEX
+    vPointLight = PointLight(world.xyz, n);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -46,6 +70,7 @@ in vec4 vEmission;
 in vec3 vShadow;
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
+uniform highp sampler2DShadow uMovingShadowMap;
 uniform int uLit;
 uniform vec3 uViewDir;
 uniform vec3 uSkyAmbient;
@@ -53,35 +78,45 @@ uniform vec3 uGroundAmbient;
 uniform int uDirCount;
 uniform vec3 uDirDirection[2];
 uniform vec3 uDirColor[2];
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+#ifdef POINT_LIGHTS_PER_VERTEX
+in vec3 vPointLight;
+#else
 uniform int uPointCount;
 uniform vec4 uPointPosRange[16];
 uniform vec3 uPointColor[16];
-uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
+#endif
 layout(location = 0) out vec4 oColor;
-layout(location = 1) out vec4 oGlow;
 
 vec3 Filmic(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+// Light reaching this point past the still and the moving shadow casters (the darker wins).
+float ShadowTap(vec2 offset, float depth) {
+    vec3 p = vec3(vShadow.xy + offset * uShadowTexel, depth);
+    return min(texture(uShadowMap, p), texture(uMovingShadowMap, p));
 }
 
 float Shadow() {
     if (uShadowStrength <= 0.0) return 1.0;
     vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.8, -1.6) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(1.6, -0.8) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.8, 1.6) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.6, 0.8) * uShadowTexel, p.z));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+#if SHADOW_TAPS == 4
+    float lit = ShadowTap(vec2(-0.8, -1.6), p.z) + ShadowTap(vec2(1.6, -0.8), p.z) +
+                ShadowTap(vec2(0.8, 1.6), p.z) + ShadowTap(vec2(-1.6, 0.8), p.z);
+    lit *= 0.25;
+#else
+    float lit = ShadowTap(vec2(0.0), p.z);
+#endif
+    return mix(1.0, lit, uShadowStrength);
 }
 
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
     if (uLit == 0) {
         oColor = base;
-        oGlow = vec4(vEmission.rgb * 0.5, base.a);
         return;
     }
     vec3 albedo = base.rgb * base.rgb;
@@ -102,6 +137,9 @@ void main() {
         vec3 h = normalize(l + v);
         specular += uDirColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * s);
     }
+#ifdef POINT_LIGHTS_PER_VERTEX
+    diffuse += vPointLight;
+#else
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPosRange[i].xyz - vWorld;
         float range = uPointPosRange[i].w;
@@ -116,11 +154,23 @@ void main() {
         vec3 h = normalize(l + v);
         specular += uPointColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * attenuation);
     }
+#endif
     float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.3;
     vec3 emission = vEmission.rgb * vEmission.rgb;
     vec3 lit = albedo * diffuse + specular + rim * uSkyAmbient * (0.5 + albedo) + emission;
     oColor = vec4(sqrt(Filmic(lit)), base.a);
-    oGlow = vec4(vEmission.rgb * 0.5, base.a);
+}
+)";
+
+const char* const ShaderSources::kGlowFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmission;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 oColor;
+void main() {
+    float alpha = texture(uTexture, vUv).a * vColor.a;
+    oColor = vec4(vEmission.rgb * 0.5, alpha);
 }
 )";
 
@@ -163,11 +213,13 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 uniform float uGlow;
 layout(location = 0) out vec4 oColor;
-layout(location = 1) out vec4 oGlow;
 void main() {
     vec4 c = texture(uTexture, vUv) * vColor;
+#ifdef GLOW_ONLY
+    oColor = vec4(c.rgb * uGlow, c.a);
+#else
     oColor = c;
-    oGlow = vec4(c.rgb * uGlow, c.a);
+#endif
 }
 )";
 
@@ -207,17 +259,28 @@ void main() {
 }
 )";
 
-const char* const ShaderSources::kCompositeFragment = R"(
+const char* const ShaderSources::kBloomFragment = R"(
 in vec2 vUv;
-uniform sampler2D uScene;
 uniform sampler2D uBloomNear;
 uniform sampler2D uBloomWide;
 uniform float uBloomStrength;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 bloom = texture(uBloomNear, vUv).rgb * 1.2 + texture(uBloomWide, vUv).rgb * 1.6;
+    oColor = vec4(bloom * uBloomStrength, 1.0);
+}
+)";
+
+const char* const ShaderSources::kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
 uniform float uVignette;
 layout(location = 0) out vec4 oColor;
 void main() {
-    vec3 scene = texture(uScene, vUv).rgb;
-    vec3 bloom = (texture(uBloomNear, vUv).rgb * 1.2 + texture(uBloomWide, vUv).rgb * 1.6) * uBloomStrength;
+    // The scene image has the size of the target: read its texel, no filtering.
+    vec3 scene = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+    vec3 bloom = texture(uBloom, vUv).rgb;
     vec3 c = scene + bloom * (1.0 - scene * 0.5);
     vec2 d = vUv - 0.5;
     c *= 1.0 - uVignette * dot(d, d) * 2.0;

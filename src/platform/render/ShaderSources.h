@@ -3,10 +3,14 @@
 namespace platform {
 
 // GLSL bodies (ES 3.00 / desktop 3.30 compatible) of the renderer's programs; the version line
-// is prepended by ShaderProgram.
+// and the quality tier's defines are prepended by ShaderProgram. The mesh programs read
+// POINT_LIGHTS_PER_VERTEX (point lights computed at the vertices) and SHADOW_TAPS (1 or 4 shadow
+// samples); the particle program GLOW_ONLY (writes the particles' glow instead of their colour).
 struct ShaderSources {
     static const char* const kMeshVertex;
     static const char* const kMeshFragment;
+    // The glow of emissive meshes, drawn with kMeshVertex into the quarter-size glow image.
+    static const char* const kGlowFragment;
     static const char* const kDepthVertex;
     static const char* const kDepthFragment;
     static const char* const kParticleVertex;
@@ -14,6 +18,8 @@ struct ShaderSources {
     static const char* const kFullscreenVertex;
     static const char* const kDownsampleFragment;
     static const char* const kBlurFragment;
+    // The two blurred glow images weighted into one, at the quarter size.
+    static const char* const kBloomFragment;
     static const char* const kCompositeFragment;
     static const char* const kCopyFragment;
     static const char* const kOverlayVertex;

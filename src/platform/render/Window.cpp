@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderQuality.h"
 
 namespace platform {
 
@@ -25,13 +29,21 @@ std::string NoDisplayAdvice(bool headless) {
                     : " - is a display available? Use --headless to run without a window";
 }
 
-void RequestCoreContext() {
+void RequestContext(bool gles) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+// Mesa's software rasteriser reads LP_NUM_THREADS when the driver starts; by default it starts
+// a thread per processor of the machine, not per processor this process may use.
+void GiveRasteriserEveryCore() {
+    const std::string threads = std::to_string(UsableCores());
+    setenv("LP_NUM_THREADS", threads.c_str(), 0);
 }
 
 // Starts SDL video and loads the GL library once for the whole run: every later window reuses
@@ -45,6 +57,7 @@ void StartVideo(bool headless) {
         throw WindowError(fmt::format("Window::Create() - video already started {}",
                                       started ? "offscreen (headless)" : "with a display"));
     }
+    GiveRasteriserEveryCore();
     if (headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     const int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -82,9 +95,13 @@ std::unique_ptr<Window> Window::CreateHeadless(int width, int height) {
     WindowOptions options;
     options.width = width;
     options.height = height;
-    options.vsync = false;
-    options.frameCap = 0;
-    return Open(options, true);
+    return CreateHeadless(options);
+}
+
+std::unique_ptr<Window> Window::CreateHeadless(const WindowOptions& options) {
+    WindowOptions offscreen = options;
+    offscreen.vsync = false;
+    return Open(offscreen, true);
 }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, bool headless) {
@@ -94,7 +111,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, bool headless
     }
     StartVideo(headless);
     auto handles = std::make_unique<Handles>();
-    RequestCoreContext();
+    RequestContext(options.gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!headless)
         flags |= SDL_WINDOW_RESIZABLE;
@@ -107,43 +124,48 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, bool headless
         throw WindowError(fmt::format("Window::Create() - cannot open a window: {}{}",
                                       SDL_GetError(), NoDisplayAdvice(headless)));
     }
+    bool gles = options.gles;
     handles->context = SDL_GL_CreateContext(handles->window);
+    if (!handles->context && !gles) {
+        // A driver without desktop OpenGL (phones, some embedded boards): the same shaders
+        // run on OpenGL ES 3.0.
+        Log::Info("Window::Create() - no OpenGL 3.3 core context ({}), trying OpenGL ES 3.0",
+                  SDL_GetError());
+        gles = true;
+        RequestContext(true);
+        handles->context = SDL_GL_CreateContext(handles->window);
+    }
     if (!handles->context) {
-        throw WindowError(
-            fmt::format("Window::Create() - cannot create an OpenGL 3.3 core context: {}{}",
-                        SDL_GetError(), NoDisplayAdvice(headless)));
+        throw WindowError(fmt::format("Window::Create() - cannot create an {} context: {}{}",
+                                      gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core", SDL_GetError(),
+                                      NoDisplayAdvice(headless)));
     }
     if (!headless && options.vsync && SDL_GL_SetSwapInterval(1) != 0) {
         Log::Warning("Window::Create() - vsync unavailable: {}", SDL_GetError());
     }
     if (headless || !options.vsync)
         SDL_GL_SetSwapInterval(0);
-    std::unique_ptr<Window> window(new Window(std::move(handles), headless, options.frameCap));
+    std::unique_ptr<Window> window(new Window(std::move(handles), headless, gles));
     window->RefreshSize();
-    Log::Info("Window::Create() - {}x{}{}", window->width_, window->height_,
-              headless ? " offscreen" : "");
+    Log::Info("Window::Create() - {}x{}{}{}", window->width_, window->height_,
+              headless ? " offscreen" : "", gles ? ", OpenGL ES" : "");
     return window;
 }
 
-Window::Window(std::unique_ptr<Handles> handles, bool headless, int frameCap)
-    : handles_(std::move(handles)), headless_(headless), frameCap_(frameCap) {}
+Window::Window(std::unique_ptr<Handles> handles, bool headless, bool gles)
+    : handles_(std::move(handles)), headless_(headless), gles_(gles) {}
 
 Window::~Window() = default;
 
 void Window::SwapBuffers() {
     SDL_GL_SwapWindow(handles_->window);
-    if (frameCap_ <= 0)
+    if (headless_)
         return;
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    const Uint64 interval = frequency / static_cast<Uint64>(frameCap_);
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (lastSwapTicks_ != 0 && now - lastSwapTicks_ < interval) {
-        const Uint64 waitMs = (interval - (now - lastSwapTicks_)) * 1000 / frequency;
-        if (waitMs > 0)
-            SDL_Delay(static_cast<Uint32>(waitMs));
-        now = SDL_GetPerformanceCounter();
-    }
-    lastSwapTicks_ = now;
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+    const double wait = pacer_.WaitBefore(now, Time::targetFrameRate());
+    if (wait > 0.0)
+        SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
 bool Window::RefreshSize() {

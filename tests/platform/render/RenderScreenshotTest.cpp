@@ -11,6 +11,7 @@
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshPass.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextMesh.h"
@@ -170,6 +171,27 @@ TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
     EXPECT_LT(shadowed.g + 25, lit.g);
 }
 
+// Away from the world's origin, on the first frame (every caster still counts as moving) and
+// once the casters have stood still long enough to be drawn into the still map.
+TEST_F(RenderScreenshot, ShadowsHoldFromTheFirstFrameAndAfterTheCastersSettle) {
+    const Vector3 shift(14.0f, 0.0f, 10.0f);
+    for (const char* name : {"Camera", "Box", "Ball"}) {
+        Transform& t = Engine::Current().Find(name)->transform();
+        t.SetPosition(t.position() + shift);
+    }
+    const Vector3 towardsShadow = glm::normalize(
+        Vector3(Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
+    const Vector3 ground = kBall + shift - Vector3(0, 1.5f, 0);
+    for (int frames : {1, MeshPass::kSettleFrames + 5}) {
+        for (int i = 1; i < frames; ++i)
+            engine_.Frame(kFrame);
+        const ImageData image = Draw("render_shadow_settled.png");
+        const Pixel shadowed = At(image, ground + towardsShadow * 2.2f);
+        const Pixel lit = At(image, ground - towardsShadow * 2.2f);
+        EXPECT_LT(shadowed.g + 25, lit.g) << "after " << frames << " frames";
+    }
+}
+
 TEST_F(RenderScreenshot, DrawsEnglishAndJapaneseWorldTexts) {
     const Vector3 english{0.0f, 3.0f, -2.5f};
     const Vector3 japanese{0.0f, 3.0f, -4.2f};
@@ -206,6 +228,45 @@ TEST_F(RenderScreenshot, BlurSoftensTheSceneButNotTheScreenOverlay) {
     blur_->SetEnabled(false);
     const ImageData again = Draw("render_sharp_again.png");
     EXPECT_EQ(RowSharpness(again, kBall), RowSharpness(sharp, kBall));
+}
+
+// The low tier draws the 3D scene smaller and stretches it; the interface stays at the output
+// size, pixel for pixel.
+TEST_F(RenderScreenshot, LowTierDrawsTheSceneSmallerAndTheInterfaceAtFullSize) {
+    constexpr int kOutWidth = 540;
+    constexpr int kOutHeight = 960;
+    engine_.RemoveSystem(renderer_.get());
+    auto window = Window::CreateHeadless(kOutWidth, kOutHeight);
+    RenderOptions options;
+    options.quality = RenderQuality::Low;
+    RenderSystem low(*window, options);
+    engine_.AddSystem(&low);
+    Quad2D quad;
+    quad.min = {20.0f, 20.0f};
+    quad.max = {121.0f, 61.0f};
+    quad.color = {0.0f, 1.0f, 0.0f, 1.0f};
+    ScreenDrawList().quads.push_back(quad);
+    engine_.Frame(kFrame);
+    const ImageData image = low.CaptureFrame();
+    engine_.RemoveSystem(&low);
+
+    EXPECT_EQ(low.quality(), RenderQuality::Low);
+    EXPECT_LT(low.sceneWidth(), kOutWidth);
+    EXPECT_LT(low.sceneHeight(), kOutHeight);
+    EXPECT_NEAR(static_cast<float>(low.sceneWidth()) / low.sceneHeight(),
+                static_cast<float>(kOutWidth) / kOutHeight, 0.01f);
+    ASSERT_EQ(image.width, kOutWidth);
+    ASSERT_EQ(image.height, kOutHeight);
+    // The quad's last column and row are fully green, the next ones untouched.
+    EXPECT_GT(At(image, 120, 40).g, 250);
+    EXPECT_LT(At(image, 121, 40).g, 120);
+    EXPECT_GT(At(image, 70, 60).g, 250);
+    EXPECT_LT(At(image, 70, 61).g, 120);
+    // The stretched scene still shows the ball where the camera puts it.
+    const Vector2 p = camera_->WorldToScreenPoint(kBall, kOutWidth, kOutHeight);
+    const Pixel ball = At(image, static_cast<int>(p.x), kOutHeight - 1 - static_cast<int>(p.y));
+    EXPECT_GT(ball.r, 140);
+    EXPECT_GT(ball.r, 2 * ball.g);
 }
 
 TEST_F(RenderScreenshot, MissingTextureFallsBackToThePlainColour) {
