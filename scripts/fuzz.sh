@@ -15,11 +15,11 @@ if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target scene_loader_fuzz input_script_fuzz replay_reader_fuzz
+cmake --build --preset fuzz -j "$jobs" --target scene_loader_fuzz input_script_fuzz replay_reader_fuzz service_record_fuzz
 
 export PINBALL_ASSETS="$PWD/assets"
 status=0
-for target in scene_loader_fuzz input_script_fuzz replay_reader_fuzz; do
+for target in scene_loader_fuzz input_script_fuzz replay_reader_fuzz service_record_fuzz; do
     corpus=build/fuzz/corpus/$target
     findings=build/fuzz/findings/$target
     mkdir -p "$corpus" "$findings"
@@ -29,8 +29,11 @@ for target in scene_loader_fuzz input_script_fuzz replay_reader_fuzz; do
     elif [ "$target" = input_script_fuzz ]; then
         seeds=(tests/fuzz/regressions/input tests/fuzz/seeds/input)
         dict=(-dict=tests/fuzz/input.dict)
-    else
+    elif [ "$target" = replay_reader_fuzz ]; then
         seeds=(tests/fuzz/seeds/replay)
+        dict=()
+    else
+        seeds=(tests/fuzz/seeds/service)
         dict=()
     fi
     echo "fuzz.sh: $target for ${seconds}s"
