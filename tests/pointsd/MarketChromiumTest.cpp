@@ -19,7 +19,8 @@ using testing_support::HeadlessChromium;
 using testing_support::PointsdProcess;
 using testing_support::TempDir;
 
-constexpr const char* kEmail = "player@example.com";
+// Long enough not to fit across a phone unless the pages wrap it.
+constexpr const char* kEmail = "a.player.with.a.rather.long.address@pinballplayers.example.com";
 constexpr const char* kPassword = "correct horse battery";
 constexpr std::size_t kPageLimit = 20 * 1024;
 
@@ -145,6 +146,9 @@ TEST_F(MarketChromiumTest, RegisterConfirmAndSeeTheSentPoints) {
     browser.Type(signIn + "input[name=email]", kEmail);
     browser.Type(signIn + "input[name=password]", "not the password");
     EXPECT_EQ(browser.ClickAndWait(signIn + "button"), 422);
+    EXPECT_EQ(browser.Evaluate("document.querySelector(\"" + signIn + "input[name=email]\").value"),
+              kEmail)
+        << "the address is kept for the next try";
     Look(browser, "9-sign-in-failed-ja");
 }
 
