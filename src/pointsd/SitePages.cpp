@@ -26,6 +26,7 @@ table{width:100%;border-collapse:collapse;font-size:.9rem}
 td,th{text-align:left;padding:.35rem .25rem;border-bottom:1px solid #e3e7ef}
 .n{text-align:right}
 a{color:#23408e}
+a.action{display:block;padding:.8rem;text-align:center;font-weight:600;text-decoration:none;border:1px solid #23408e;border-radius:.5rem}
 )";
 
 }  // namespace
@@ -83,8 +84,8 @@ std::string SitePages::Page(const MarketText& text, const std::string& title,
 std::string SitePages::Message(const MarketText& text, const std::string& title,
                                const std::string& message) {
     return Page(text, title,
-                "<section><p>" + Escape(message) + "</p><p><a href=\"" + kAchievementsPath + "\">" +
-                    Escape(text.toAchievements) + "</a></p></section>");
+                "<section><p>" + Escape(message) + "</p><a class=\"action\" href=\"" +
+                    kAchievementsPath + "\">" + Escape(text.toAchievements) + "</a></section>");
 }
 
 namespace {
