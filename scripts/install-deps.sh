@@ -12,6 +12,7 @@ packages=(
     nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmicrohttpd-dev
     libpq-dev postgresql libsodium-dev
+    chromium
 )
 
 missing=()

@@ -21,12 +21,12 @@ std::string Form(const std::string& action, const std::string& csrf, const std::
 }
 
 std::string CredentialFields(const MarketText& text, const std::string& next,
-                             const char* passwordUse) {
+                             const char* passwordUse, const std::string& email) {
     return "<input type=\"hidden\" name=\"next\" value=\"" + Esc::Escape(next) + "\"><label>" +
            Esc::Escape(text.email) +
            "<input type=\"email\" name=\"email\" autocomplete=\"email\" required "
-           "maxlength=\"254\"></label><label>" +
-           Esc::Escape(text.password) +
+           "maxlength=\"254\" value=\"" +
+           Esc::Escape(email) + "\"></label><label>" + Esc::Escape(text.password) +
            "<input type=\"password\" name=\"password\" autocomplete=\"" + passwordUse +
            "\" required minlength=\"8\" maxlength=\"128\"></label>";
 }
@@ -64,8 +64,8 @@ std::string History(const MarketText& text, const MarketPages::GameHistory& game
     if (shown == 0)
         return older;
     return "<table><tr><th>" + Esc::Escape(text.achievement) + "</th><th>" +
-           Esc::Escape(text.earned) + "</th><th>" + Esc::Escape(text.points) + "</th></tr>" + rows +
-           "</table>" + older;
+           Esc::Escape(text.earned) + "</th><th class=\"n\">" + Esc::Escape(text.pointsColumn) +
+           "</th></tr>" + rows + "</table>" + older;
 }
 
 std::int64_t Sum(const MarketPages::GameHistory& game) {
@@ -78,23 +78,25 @@ std::int64_t Sum(const MarketPages::GameHistory& game) {
 }  // namespace
 
 std::string MarketPages::SignIn(const MarketText& text, const std::string& csrf,
-                                const std::string& next, const std::string& error) {
+                                const std::string& next, const std::string& error,
+                                const std::string& email) {
     return ErrorLine(error) + "<section><h2>" + Esc::Escape(text.signInTitle) + "</h2>" +
-           Form("/market/login", csrf, CredentialFields(text, next, "current-password"),
+           Form("/market/login", csrf, CredentialFields(text, next, "current-password", email),
                 text.signIn) +
            "</section><section><h2>" + Esc::Escape(text.registerTitle) + "</h2>" +
            Form("/market/register", csrf,
-                CredentialFields(text, next, "new-password") + "<p class=\"note\">" +
+                CredentialFields(text, next, "new-password", email) + "<p class=\"note\">" +
                     Esc::Escape(text.passwordRule) + "</p>",
                 text.createAccount) +
            "</section>";
 }
 
 std::string MarketPages::LinkSignInFirst(const MarketText& text, const std::string& csrf,
-                                         const std::string& linkPath, const std::string& error) {
-    return Esc::Page(
-        text, text.linkTitle,
-        "<p>" + Esc::Escape(text.signInFirst) + "</p>" + SignIn(text, csrf, linkPath, error));
+                                         const std::string& linkPath, const std::string& error,
+                                         const std::string& email) {
+    return Esc::Page(text, text.linkTitle,
+                     "<p>" + Esc::Escape(text.signInFirst) + "</p>" +
+                         SignIn(text, csrf, linkPath, error, email));
 }
 
 std::string MarketPages::LinkConfirm(const MarketText& text, const std::string& csrf,

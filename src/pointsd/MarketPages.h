@@ -26,12 +26,15 @@ public:
     static constexpr std::size_t kShownCredits = 30;
     static constexpr std::size_t kShownCreditsPerPage = 100;
 
-    // Sign in and registration; both come back to `next` (a path of this site).
+    // Sign in and registration; both come back to `next` (a path of this site). After a
+    // failed try both forms hold the address given (`email`), so it need not be typed again.
     static std::string SignIn(const MarketText& text, const std::string& csrf,
-                              const std::string& next, const std::string& error);
+                              const std::string& next, const std::string& error,
+                              const std::string& email);
     // The sign-in address of a game: sign in first (no session) or confirm.
     static std::string LinkSignInFirst(const MarketText& text, const std::string& csrf,
-                                       const std::string& linkPath, const std::string& error);
+                                       const std::string& linkPath, const std::string& error,
+                                       const std::string& email);
     static std::string LinkConfirm(const MarketText& text, const std::string& csrf,
                                    const std::string& linkPath, const std::string& email);
     static std::string Achievements(const MarketText& text, const std::string& csrf,

@@ -139,13 +139,17 @@ Reply MarketService::Unusable(const Visit& visit, PointsStore::SignInResult resu
     }
 }
 
+// The forms again, holding the address of a failed try when it is a well-formed one (which
+// also bounds what the page repeats).
 Reply MarketService::SignInAgain(const Visit& visit, const std::string& next, int status,
                                  const std::string& error) {
     const MarketText& text = *visit.text;
-    std::string page = next.rfind(kSignInPrefix, 0) == 0
-                           ? MarketPages::LinkSignInFirst(text, visit.csrf, next, error)
-                           : SitePages::Page(text, text.signInTitle,
-                                             MarketPages::SignIn(text, visit.csrf, next, error));
+    std::string email = NormalEmail(HttpFields::Get(visit.form, "email")).value_or("");
+    std::string page =
+        next.rfind(kSignInPrefix, 0) == 0
+            ? MarketPages::LinkSignInFirst(text, visit.csrf, next, error, email)
+            : SitePages::Page(text, text.signInTitle,
+                              MarketPages::SignIn(text, visit.csrf, next, error, email));
     return Answer(visit, Reply::Html(status, page));
 }
 

@@ -13,6 +13,7 @@ struct MarketText {
     const char* achievementsTitle;
     const char* balance;
     const char* points;
+    const char* pointsColumn;
     const char* game;
     const char* linkedOn;
     const char* notLinked;

@@ -8,21 +8,25 @@ namespace {
 const std::string kStylesheet = R"(*{box-sizing:border-box}
 body{margin:0;font:16px/1.5 system-ui,-apple-system,"Hiragino Sans","Noto Sans CJK JP",sans-serif;color:#1d2330;background:#f3f5f9}
 header{background:#23408e;color:#fff;padding:.75rem 1rem;font-weight:600}
-main{max-width:34rem;margin:0 auto;padding:1rem}
+main{max-width:34rem;margin:0 auto;padding:1rem;overflow-wrap:anywhere}
 h1{font-size:1.4rem;margin:.5rem 0 1rem}
 h2{font-size:1.1rem;margin:1.25rem 0 .5rem}
 section{background:#fff;border-radius:.75rem;padding:1rem;margin:0 0 1rem;box-shadow:0 1px 3px #0002}
+section>:first-child{margin-top:0}
+section>:last-child{margin-bottom:0}
+input,button{font-family:inherit}
 label{display:block;margin:.5rem 0 .25rem;font-weight:600}
 input[type=email],input[type=password]{width:100%;padding:.7rem;font-size:1rem;border:1px solid #9aa3b5;border-radius:.5rem}
 button{display:block;width:100%;margin:.75rem 0 0;padding:.8rem;font-size:1rem;font-weight:600;color:#fff;background:#23408e;border:0;border-radius:.5rem}
 button.quiet{background:#fff;color:#23408e;border:1px solid #23408e}
-.balance{font-size:2rem;font-weight:700;color:#23408e}
+.balance{font-size:2rem;line-height:1.2;font-weight:700;color:#23408e;margin:0 0 .5rem}
 .error{color:#a4161a;font-weight:600}
 .note{color:#5a6478;font-size:.9rem}
 table{width:100%;border-collapse:collapse;font-size:.9rem}
 td,th{text-align:left;padding:.35rem .25rem;border-bottom:1px solid #e3e7ef}
-td.n{text-align:right}
+.n{text-align:right}
 a{color:#23408e}
+a.action{display:block;padding:.8rem;text-align:center;font-weight:600;text-decoration:none;border:1px solid #23408e;border-radius:.5rem}
 )";
 
 }  // namespace
@@ -80,8 +84,8 @@ std::string SitePages::Page(const MarketText& text, const std::string& title,
 std::string SitePages::Message(const MarketText& text, const std::string& title,
                                const std::string& message) {
     return Page(text, title,
-                "<section><p>" + Escape(message) + "</p><p><a href=\"" + kAchievementsPath + "\">" +
-                    Escape(text.toAchievements) + "</a></p></section>");
+                "<section><p>" + Escape(message) + "</p><a class=\"action\" href=\"" +
+                    kAchievementsPath + "\">" + Escape(text.toAchievements) + "</a></section>");
 }
 
 namespace {

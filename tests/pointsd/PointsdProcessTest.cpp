@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,6 +8,7 @@
 #include <optional>
 #include <regex>
 
+#include "PointsdProcess.h"
 #include "TestHttpsServer.h"
 #include "platform/net/HttpClient.h"
 
@@ -18,71 +16,8 @@ namespace {
 
 using platform::HttpRequest;
 using platform::HttpResponse;
-
-// Starts the real executable and reads what it prints on start-up.
-class PointsdProcess {
-public:
-    explicit PointsdProcess(const std::string& dataDir, const std::string& port = "0") {
-        int out[2];
-        int err[2];
-        if (pipe(out) != 0 || pipe(err) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(err[1], STDERR_FILENO);
-            for (int fd : {out[0], out[1], err[0], err[1]})
-                close(fd);
-            execl(POINTSD_PATH, POINTSD_PATH, "--port", port.c_str(), "--data-dir", dataDir.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        output_ = fdopen(out[0], "r");
-        errors_ = fdopen(err[0], "r");
-    }
-    ~PointsdProcess() {
-        if (output_)
-            fclose(output_);
-        if (errors_)
-            fclose(errors_);
-        if (pid_ > 0 && !stopped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string Line() {
-        char buffer[1024];
-        if (!output_ || !fgets(buffer, sizeof(buffer), output_))
-            return "";
-        return buffer;
-    }
-    // Everything written to standard error until the program exits, and its exit status.
-    std::pair<std::string, int> ErrorsAndExit() {
-        std::string text;
-        char buffer[1024];
-        while (errors_ && fgets(buffer, sizeof(buffer), errors_))
-            text += buffer;
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        stopped_ = true;
-        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    }
-    int Stop() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        stopped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* output_ = nullptr;
-    FILE* errors_ = nullptr;
-    bool stopped_ = false;
-};
+using testing_support::PointsdProcess;
+using testing_support::ServingPort;
 
 TEST(PointsdProcessTest, GeneratesItsCertificateAndServesTheClientApi) {
     testing_support::TempDir dir;
@@ -116,14 +51,6 @@ TEST(PointsdProcessTest, GeneratesItsCertificateAndServesTheClientApi) {
     EXPECT_EQ(result->error, "");
     EXPECT_TRUE(nlohmann::json::parse(result->body).contains("client_api_key"));
     EXPECT_EQ(process.Stop(), 0);
-}
-
-// The port of a started server, from its "serving" line.
-std::string ServingPort(PointsdProcess& process) {
-    process.Line();
-    std::smatch match;
-    std::string serveLine = process.Line();
-    return std::regex_search(serveLine, match, std::regex(":(\\d+)/")) ? match[1].str() : "";
 }
 
 TEST(PointsdProcessTest, RefusesAPortThatIsAlreadyInUse) {
