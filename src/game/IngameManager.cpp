@@ -34,6 +34,19 @@ IngameManager* IngameManager::Instance() {
     return cached.get();
 }
 
+IngameManager::IngameManager() {
+    Events.Scored.Add([this](const ScoreHit& hit) { OnScored(hit); });
+}
+
+// A hit of no points changes nothing and shows nothing.
+void IngameManager::OnScored(const ScoreHit& hit) {
+    if (hit.points == 0)
+        return;
+    Session.Add(hit.points);
+    if (UIManager)
+        UIManager->ShowScore(hit.position, hit.points);
+}
+
 void IngameManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("PlatformRoot", PlatformRoot);
     v.Field("BallRoot", BallRoot);
@@ -60,6 +73,10 @@ void IngameManager::Awake() {
 void IngameManager::Start() {
     if (StateCtrl)
         StateCtrl->ChangeState(STATE::READY);
+}
+
+const std::string& IngameManager::BestScoreKey() const {
+    return MinigameMode ? DataManager::KEY_MINI_HIGHSCORE : DataManager::KEY_MAIN_HIGHSCORE;
 }
 
 STATE IngameManager::CurrState() const {

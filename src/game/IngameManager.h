@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string>
+
+#include "game/GameSession.h"
 #include "game/IngameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "playfield/TableEvents.h"
 
 class CameraContorl;
 class EffectControl;
@@ -16,8 +20,12 @@ class MinigameControl;
 // The per-scene hub of a game scene, found by the object name "IngameManager": it references the
 // board, the ball control, the camera, the interface, the effect pools and the state machine, owns
 // the pause flag and the game-over notification, and decides whether a lost ball costs a life.
+// It holds the scene's table events and the game session, and passes each scoring hit to the
+// session and then to the interface.
 class IngameManager : public platform::Component {
 public:
+    IngameManager();
+
     platform::Ref<platform::GameObject> PlatformRoot;
     platform::Ref<platform::GameObject> BallRoot;
     platform::Ref<IngameUIManager> UIManager;
@@ -31,6 +39,8 @@ public:
     platform::Ref<MinigameControl> Minigame;
     bool Pause = false;
     platform::Event<> ObjectOff;
+    TableEvents Events;
+    GameSession Session;
     bool MinigameMode = false;
     int bumpSkipFrame = 3;
 
@@ -44,6 +54,8 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Where the best score of the mode being played is stored.
+    const std::string& BestScoreKey() const;
     PinballBoard* CurrBoard() const { return currBoard.get(); }
     // True when the ball control lists no ball.
     bool IsGameOver() const;
@@ -66,6 +78,7 @@ public:
     int FullScreenADRequests() const { return fullScreenADRequests; }
 
 private:
+    void OnScored(const ScoreHit& hit);
     platform::Sequence ClearHitBumper();
     IngameState::STATE CurrState() const;
 

@@ -93,6 +93,8 @@ platform::Sequence IngameState::StartGame() {
     } else {
         manager->MinigameMode = true;
     }
+    manager->Session.Reset();
+    manager->Session.LoadBest(manager->BestScoreKey());
     if (manager->UIManager)
         manager->UIManager->ResetUI();
     if (manager->CamCtrl && manager->CurrBoard()) {
@@ -147,6 +149,7 @@ platform::Sequence IngameState::GameOver() {
         manager->CamCtrl->ShakeCamera();
     }
     manager->BallCtrl->ShowBall(false);
+    manager->Session.KeepBest(manager->BestScoreKey());
     if (manager->UIManager)
         manager->UIManager->SetGameOverUI();
     while (currState == STATE::GAME_OVER)
@@ -168,6 +171,7 @@ platform::Sequence IngameState::AdContinueWait() {
 platform::Sequence IngameState::AdContinuePlay() {
     IngameManager* manager = IngameManager::Instance();
     SetBlur(*manager, false);
+    manager->Session.LoadBest(manager->BestScoreKey());
     if (manager->UIManager) {
         manager->UIManager->SetADContinueReset();
         co_await manager->UIManager->StartSequence(

@@ -140,6 +140,17 @@ void IngameUIFixture::StartGame() {
     Frames(1);
 }
 
+void IngameUIFixture::ShowNewGame() {
+    manager->Session.Reset();
+    manager->Session.LoadBest(manager->BestScoreKey());
+    ui->ResetUI();
+}
+
+void IngameUIFixture::ShowGameOver() {
+    manager->Session.KeepBest(manager->BestScoreKey());
+    ui->SetGameOverUI();
+}
+
 int IngameUIFixture::ShownIcons() const {
     int shown = 0;
     for (const auto& icon : ui->LifeIcon)

@@ -37,6 +37,10 @@ protected:
     STATE State() const { return state->CurrState(); }
     // Starts a game from the ready screen, past the start button's guard.
     void StartGame();
+    // What the game flow does at a new game and at game over, without the state machine: the
+    // session starts or keeps its best, then the interface shows it.
+    void ShowNewGame();
+    void ShowGameOver();
     bool Shown(const platform::GameObject* object) const { return object->activeSelf(); }
     int ShownIcons() const;
 
