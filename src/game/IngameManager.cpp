@@ -49,6 +49,7 @@ void IngameManager::OnScored(const ScoreHit& hit) {
 
 void IngameManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("PlatformRoot", PlatformRoot);
+    v.Field("Board", Board);
     v.Field("BallRoot", BallRoot);
     v.Field("UIManager", UIManager);
     v.Field("CamCtrl", CamCtrl);
@@ -138,10 +139,9 @@ void IngameManager::BackToReady() {
 }
 
 void IngameManager::CreateBoard() {
-    platform::Transform* stage = PlatformRoot ? PlatformRoot->transform().Find("Stage01") : nullptr;
-    currBoard = stage ? stage->gameObject().GetComponent<PinballBoard>() : nullptr;
+    currBoard = Board;
     if (!currBoard)
-        platform::Log::Error("IngameManager::CreateBoard() - no board on Stage01");
+        platform::Log::Error("IngameManager::CreateBoard() - the scene names no Board");
 }
 
 void IngameManager::CheckGameOver() {

@@ -17,7 +17,8 @@ class IngameInput;
 class GroupMonster;
 class MinigameControl;
 
-// The per-scene hub of a game scene, found by the object name "IngameManager": it references the
+// The per-scene hub of a game scene, found by the object name "IngameManager". The scene file says
+// what the scene is: its mode (MinigameMode) and its board (Board). The manager references the
 // board, the ball control, the camera, the interface, the effect pools and the state machine, owns
 // the pause flag and the game-over notification, and decides whether a lost ball costs a life.
 // It holds the scene's table events and the game session, and passes each scoring hit to the
@@ -27,6 +28,7 @@ public:
     IngameManager();
 
     platform::Ref<platform::GameObject> PlatformRoot;
+    platform::Ref<PinballBoard> Board;
     platform::Ref<platform::GameObject> BallRoot;
     platform::Ref<IngameUIManager> UIManager;
     platform::Ref<CameraContorl> CamCtrl;
@@ -41,6 +43,7 @@ public:
     platform::Event<> ObjectOff;
     TableEvents Events;
     GameSession Session;
+    // The scene plays the mini game rather than the main game.
     bool MinigameMode = false;
     int bumpSkipFrame = 3;
 

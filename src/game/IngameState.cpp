@@ -13,11 +13,6 @@
 #include "ui/IngameUIManager.h"
 
 namespace {
-// The main game is the scene named "Ingame"; every other game scene is the mini game.
-bool InMainGameScene() {
-    return platform::ActiveSceneName() == "Ingame";
-}
-
 void SetBlur(IngameManager& manager, bool on) {
     if (manager.CamCtrl && manager.CamCtrl->BlurEffect)
         manager.CamCtrl->BlurEffect->SetEnabled(on);
@@ -84,14 +79,11 @@ platform::Sequence IngameState::StartGame() {
     manager->Pause = false;
     if (manager->CamCtrl)
         manager->CamCtrl->Pause(true);
-    if (InMainGameScene()) {
+    if (!manager->MinigameMode) {
         manager->BallCtrl->CreateStartBall();
         manager->BallCtrl->ShowBall(false);
         if (manager->MonsterGroup)
             manager->MonsterGroup->Init();
-        manager->MinigameMode = false;
-    } else {
-        manager->MinigameMode = true;
     }
     manager->Session.Reset();
     manager->Session.LoadBest(manager->BestScoreKey());

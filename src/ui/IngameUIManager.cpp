@@ -369,7 +369,7 @@ void IngameUIManager::SetLanguage() {
     const bool japanese = forceJP || SystemIsJapanese();
     DataManager* data = DataManager::Instance();
     const std::string& font = japanese ? data->JpFont : data->EngFont;
-    const bool mainGame = platform::ActiveSceneName() == kMainScene;
+    const bool mainGame = !InMinigame();
     const std::pair<const platform::Ref<platform::Text>*, std::string> texts[] = {
         {&ContinueText, japanese ? "続けよう" : "CONTINUE"},
         // One line: the label names the other mode as one button name.

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         GameFlowFixture::SetUp();
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
-        Build("Minigame");
+        Build(true);
         DataManager::Instance()->VibeOn = false;
         group = MakeGroup();
         cats = {MakeCat("Cat0"), MakeCat("Cat1")};

@@ -274,7 +274,7 @@ TEST_F(LanguageTest, JapaneseSystem) {
 // In the mini game the mode button names the main game.
 class MiniGameLanguageTest : public LanguageTest {
 protected:
-    std::string SceneName() const override { return "Minigame"; }
+    bool MinigameScene() const override { return true; }
 };
 
 TEST_F(MiniGameLanguageTest, ModeButtonNamesTheMainGame) {
