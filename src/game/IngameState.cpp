@@ -6,7 +6,6 @@
 #include "game/SoundManager.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
-#include "platform/core/Engine.h"
 #include "platform/render/BlurEffect.h"
 #include "playfield/BallControl.h"
 #include "playfield/PinballBoard.h"
