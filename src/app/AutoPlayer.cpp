@@ -13,7 +13,6 @@
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
-#include "ui/IngameUIManager.h"
 
 using STATE = IngameState::STATE;
 
@@ -104,7 +103,7 @@ void AutoPlayer::Observe(IngameManager& manager, double now) {
         ++stats_.ballsLost;
     if (state == STATE::GAME_OVER && lastState_ == STATE::PLAY) {
         ++stats_.gamesPlayed;
-        stats_.scores.push_back(manager.UIManager ? manager.UIManager->Score() : 0);
+        stats_.scores.push_back(manager.Session.Score());
     }
     lastState_ = state;
     stateSince_ = now;

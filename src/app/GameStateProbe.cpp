@@ -29,10 +29,9 @@ platform::ReplayCheckpoint GameStateProbe::Take() {
     IngameManager* manager = IngameManager::Instance();
     if (!manager)
         return c;
-    if (manager->UIManager) {
-        c.score = manager->UIManager->Score();
+    c.score = manager->Session.Score();
+    if (manager->UIManager)
         c.lives = manager->UIManager->Life;
-    }
     if (!manager->BallCtrl)
         return c;
     for (const platform::Ref<Ball>& ball : manager->BallCtrl->CurrentBallList()) {
@@ -62,5 +61,5 @@ std::optional<IngameState::STATE> GameStateProbe::State() {
 
 int GameStateProbe::Score() {
     const IngameManager* manager = IngameManager::Instance();
-    return manager && manager->UIManager ? manager->UIManager->Score() : 0;
+    return manager ? manager->Session.Score() : 0;
 }

@@ -19,7 +19,6 @@
 #include "playfield/Shooter.h"
 #include "playfield/Slot.h"
 #include "playfield/TargetPoint.h"
-#include "ui/IngameUIManager.h"
 
 using platform::Vector3;
 using STATE = IngameState::STATE;
@@ -85,7 +84,7 @@ void PlayStats::Attach(IngameManager& manager) {
 }
 
 void PlayStats::ObserveScore(const IngameManager& manager, double now, bool playing) {
-    const int score = manager.UIManager ? manager.UIManager->Score() : 0;
+    const int score = manager.Session.Score();
     // Only play with a ball on the table counts.
     if (!playing || manager.BallCtrl->CurrentBallList().empty() || score != lastScore)
         lastScoreAt = now;

@@ -23,7 +23,7 @@ void BallSearch::FixedUpdate() {
     const bool playing = manager && !manager->Pause && manager->StateCtrl && manager->UIManager &&
                          manager->BallCtrl && manager->StateCtrl->CurrState() == STATE::PLAY &&
                          !manager->BallCtrl->CurrentBallList().empty();
-    const int score = manager && manager->UIManager ? manager->UIManager->Score() : 0;
+    const int score = manager ? manager->Session.Score() : 0;
     if (!playing || score != lastScore) {
         quiet = 0.0f;
         lastScore = score;

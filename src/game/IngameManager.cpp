@@ -34,8 +34,22 @@ IngameManager* IngameManager::Instance() {
     return cached.get();
 }
 
+IngameManager::IngameManager() {
+    Events.Scored.Add([this](const ScoreHit& hit) { OnScored(hit); });
+}
+
+// A hit of no points changes nothing and shows nothing.
+void IngameManager::OnScored(const ScoreHit& hit) {
+    if (hit.points == 0)
+        return;
+    Session.Add(hit.points);
+    if (UIManager)
+        UIManager->ShowScore(hit.position, hit.points);
+}
+
 void IngameManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("PlatformRoot", PlatformRoot);
+    v.Field("Board", Board);
     v.Field("BallRoot", BallRoot);
     v.Field("UIManager", UIManager);
     v.Field("CamCtrl", CamCtrl);
@@ -60,6 +74,10 @@ void IngameManager::Awake() {
 void IngameManager::Start() {
     if (StateCtrl)
         StateCtrl->ChangeState(STATE::READY);
+}
+
+const std::string& IngameManager::BestScoreKey() const {
+    return MinigameMode ? DataManager::KEY_MINI_HIGHSCORE : DataManager::KEY_MAIN_HIGHSCORE;
 }
 
 STATE IngameManager::CurrState() const {
@@ -121,10 +139,9 @@ void IngameManager::BackToReady() {
 }
 
 void IngameManager::CreateBoard() {
-    platform::Transform* stage = PlatformRoot ? PlatformRoot->transform().Find("Stage01") : nullptr;
-    currBoard = stage ? stage->gameObject().GetComponent<PinballBoard>() : nullptr;
+    currBoard = Board;
     if (!currBoard)
-        platform::Log::Error("IngameManager::CreateBoard() - no board on Stage01");
+        platform::Log::Error("IngameManager::CreateBoard() - the scene names no Board");
 }
 
 void IngameManager::CheckGameOver() {

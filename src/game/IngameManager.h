@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string>
+
+#include "game/GameSession.h"
 #include "game/IngameState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "playfield/TableEvents.h"
 
 class CameraContorl;
 class EffectControl;
@@ -13,12 +17,18 @@ class IngameInput;
 class GroupMonster;
 class MinigameControl;
 
-// The per-scene hub of a game scene, found by the object name "IngameManager": it references the
+// The per-scene hub of a game scene, found by the object name "IngameManager". The scene file says
+// what the scene is: its mode (MinigameMode) and its board (Board). The manager references the
 // board, the ball control, the camera, the interface, the effect pools and the state machine, owns
 // the pause flag and the game-over notification, and decides whether a lost ball costs a life.
+// It holds the scene's table events and the game session, and passes each scoring hit to the
+// session and then to the interface.
 class IngameManager : public platform::Component {
 public:
+    IngameManager();
+
     platform::Ref<platform::GameObject> PlatformRoot;
+    platform::Ref<PinballBoard> Board;
     platform::Ref<platform::GameObject> BallRoot;
     platform::Ref<IngameUIManager> UIManager;
     platform::Ref<CameraContorl> CamCtrl;
@@ -31,6 +41,9 @@ public:
     platform::Ref<MinigameControl> Minigame;
     bool Pause = false;
     platform::Event<> ObjectOff;
+    TableEvents Events;
+    GameSession Session;
+    // The scene plays the mini game rather than the main game.
     bool MinigameMode = false;
     int bumpSkipFrame = 3;
 
@@ -44,6 +57,8 @@ public:
     void Awake() override;
     void Start() override;
 
+    // Where the best score of the mode being played is stored.
+    const std::string& BestScoreKey() const;
     PinballBoard* CurrBoard() const { return currBoard.get(); }
     // True when the ball control lists no ball.
     bool IsGameOver() const;
@@ -66,6 +81,7 @@ public:
     int FullScreenADRequests() const { return fullScreenADRequests; }
 
 private:
+    void OnScored(const ScoreHit& hit);
     platform::Sequence ClearHitBumper();
     IngameState::STATE CurrState() const;
 

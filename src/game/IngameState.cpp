@@ -6,18 +6,12 @@
 #include "game/SoundManager.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
-#include "platform/core/Engine.h"
 #include "platform/render/BlurEffect.h"
 #include "playfield/BallControl.h"
 #include "playfield/PinballBoard.h"
 #include "ui/IngameUIManager.h"
 
 namespace {
-// The main game is the scene named "Ingame"; every other game scene is the mini game.
-bool InMainGameScene() {
-    return platform::ActiveSceneName() == "Ingame";
-}
-
 void SetBlur(IngameManager& manager, bool on) {
     if (manager.CamCtrl && manager.CamCtrl->BlurEffect)
         manager.CamCtrl->BlurEffect->SetEnabled(on);
@@ -84,15 +78,14 @@ platform::Sequence IngameState::StartGame() {
     manager->Pause = false;
     if (manager->CamCtrl)
         manager->CamCtrl->Pause(true);
-    if (InMainGameScene()) {
+    if (!manager->MinigameMode) {
         manager->BallCtrl->CreateStartBall();
         manager->BallCtrl->ShowBall(false);
         if (manager->MonsterGroup)
             manager->MonsterGroup->Init();
-        manager->MinigameMode = false;
-    } else {
-        manager->MinigameMode = true;
     }
+    manager->Session.Reset();
+    manager->Session.LoadBest(manager->BestScoreKey());
     if (manager->UIManager)
         manager->UIManager->ResetUI();
     if (manager->CamCtrl && manager->CurrBoard()) {
@@ -147,6 +140,7 @@ platform::Sequence IngameState::GameOver() {
         manager->CamCtrl->ShakeCamera();
     }
     manager->BallCtrl->ShowBall(false);
+    manager->Session.KeepBest(manager->BestScoreKey());
     if (manager->UIManager)
         manager->UIManager->SetGameOverUI();
     while (currState == STATE::GAME_OVER)
@@ -168,6 +162,7 @@ platform::Sequence IngameState::AdContinueWait() {
 platform::Sequence IngameState::AdContinuePlay() {
     IngameManager* manager = IngameManager::Instance();
     SetBlur(*manager, false);
+    manager->Session.LoadBest(manager->BestScoreKey());
     if (manager->UIManager) {
         manager->UIManager->SetADContinueReset();
         co_await manager->UIManager->StartSequence(

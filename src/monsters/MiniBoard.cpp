@@ -118,7 +118,8 @@ platform::Sequence MiniBoard::GoalEffect(int _score) {
     if (ui && _score == kLifePrize) {
         ui->StartSequence(ui->IncreaseLife(ScoreAniTime));
     } else if (ui && Board) {
-        ui->AddBoardScore(Board->transform().position() + kScorePopupOffset, _score, ScoreAniTime);
+        manager->Session.Add(_score);
+        ui->ShowBoardScore(Board->transform().position() + kScorePopupOffset, _score, ScoreAniTime);
     }
     co_await platform::WaitSeconds{ScoreAniTime + kAfterPayoutWait};
     co_await ShowOffBoard();

@@ -11,7 +11,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
-#include "ui/IngameUIManager.h"
 
 using platform::Vector3;
 
@@ -57,8 +56,8 @@ void BoundActor::Bound(platform::Rigidbody& rig) {
 
 void BoundActor::AddScore() {
     IngameManager* manager = IngameManager::Instance();
-    if (manager && manager->UIManager)
-        manager->UIManager->AddScore(transform().position(), Score);
+    if (manager)
+        manager->Events.Score(transform().position(), Score, ScoreKind::Bumper);
 }
 
 void BoundActor::CollsionEnterChildToParent(const platform::Collision&) {}

@@ -11,7 +11,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "playfield/CoinTargetPoint.h"
-#include "ui/IngameUIManager.h"
 
 void Coin::VisitFields(platform::FieldVisitor& v) {
     v.Field("score", score);
@@ -40,8 +39,8 @@ void Coin::OnTriggerEnter(platform::Collider& other) {
     if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball") || !Visible())
         return;
     SoundManager::Instance()->PlayFxSound(SoundName::Coin);
-    if (IngameManager* manager = IngameManager::Instance(); manager && manager->UIManager)
-        manager->UIManager->AddScore(transform().position(), score);
+    if (IngameManager* manager = IngameManager::Instance(); manager)
+        manager->Events.Score(transform().position(), score, ScoreKind::Coin);
     if (platform::Rigidbody* body = other.attachedRigidbody())
         body->AddForce(kCollectForce);
     OffCoin();

@@ -7,7 +7,6 @@
 #include "platform/core/Transform.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupSwap.h"
-#include "ui/IngameUIManager.h"
 
 void GroupPoint::VisitFields(platform::FieldVisitor& v) {
     v.Field("PipeRender", PipeRender);
@@ -48,8 +47,8 @@ void GroupPoint::CheckAllHit(const platform::Vector3& pos) {
     if (items.empty() || !allLit)
         return;
     items[0]->SetActiveShader(true, PipeRender);
-    if (IngameManager* manager = IngameManager::Instance(); manager && manager->UIManager)
-        manager->UIManager->AddScore(pos, Score);
+    if (IngameManager* manager = IngameManager::Instance(); manager)
+        manager->Events.Score(pos, Score, ScoreKind::Group);
     if (allHitAction)
         allHitAction();
 }

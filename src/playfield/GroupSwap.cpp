@@ -5,7 +5,6 @@
 #include "platform/core/Transform.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupPoint.h"
-#include "ui/IngameUIManager.h"
 
 void GroupSwap::VisitFields(platform::FieldVisitor& v) {
     v.Field("Score", Score);
@@ -58,8 +57,8 @@ void GroupSwap::CheckAllHit(const platform::Vector3& pos) {
         group->CheckAllHit(pos);
         return;
     }
-    if (IngameManager* manager = IngameManager::Instance(); manager && manager->UIManager)
-        manager->UIManager->AddScore(pos, Score);
+    if (IngameManager* manager = IngameManager::Instance(); manager)
+        manager->Events.Score(pos, Score, ScoreKind::Swap);
     TurnOffAll();
 }
 

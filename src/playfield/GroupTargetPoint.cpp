@@ -4,7 +4,6 @@
 
 #include "game/IngameManager.h"
 #include "playfield/TargetPoint.h"
-#include "ui/IngameUIManager.h"
 
 void GroupTargetPoint::VisitFields(platform::FieldVisitor& v) {
     v.Field("Targets", Targets);
@@ -50,8 +49,8 @@ platform::Sequence GroupTargetPoint::ResetSequence() {
 
 void GroupTargetPoint::StandAll() {
     IngameManager* manager = IngameManager::Instance();
-    if (Score > 0 && manager && manager->UIManager)
-        manager->UIManager->AddScore(lastPos, Score);
+    if (Score > 0 && manager)
+        manager->Events.Score(lastPos, Score, ScoreKind::Target);
     for (const auto& target : Targets) {
         if (target)
             target->SetStand();

@@ -13,7 +13,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/GamePause.h"
-#include "ui/IngameUIManager.h"
 
 void Spinner::VisitFields(platform::FieldVisitor& v) {
     v.Field("Score", Score);
@@ -37,8 +36,8 @@ void Spinner::OnTriggerEnter(platform::Collider& other) {
         FixVelocity.y = kUsedFixY;
     }
     IngameManager* manager = IngameManager::Instance();
-    if (manager && manager->UIManager)
-        manager->UIManager->AddScore(transform().position(), Score);
+    if (manager)
+        manager->Events.Score(transform().position(), Score, ScoreKind::Spinner);
     Swing();
 }
 

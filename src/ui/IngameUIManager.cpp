@@ -50,6 +50,17 @@ bool SystemIsJapanese() {
     return platform::Device::systemLanguage() == platform::SystemLanguage::Japanese;
 }
 
+// The score and best score shown: the session's, or none outside a game scene.
+int SessionScore() {
+    IngameManager* manager = Manager();
+    return manager ? manager->Session.Score() : 0;
+}
+
+int SessionBest() {
+    IngameManager* manager = Manager();
+    return manager ? manager->Session.Best() : 0;
+}
+
 bool InMinigame() {
     IngameManager* manager = Manager();
     return manager && manager->MinigameMode;
@@ -167,10 +178,7 @@ void IngameUIManager::Update() {
 
 // ---- score ----
 
-void IngameUIManager::AddScore(const platform::Vector3& position, int val) {
-    if (val == 0)
-        return;
-    score += val;
+void IngameUIManager::ShowScore(const platform::Vector3& position, int val) {
     if (gameObject().activeInHierarchy() && !ScoreObjPool.empty()) {
         const auto index = static_cast<size_t>(scorePoolCount);
         ShowPopup(poolEffects[index], ScoreObjPool[index], position, val, kPopupTime);
@@ -180,8 +188,7 @@ void IngameUIManager::AddScore(const platform::Vector3& position, int val) {
     RaiseScore();
 }
 
-void IngameUIManager::AddBoardScore(const platform::Vector3& _pos, int _score, float _time) {
-    score += _score;
+void IngameUIManager::ShowBoardScore(const platform::Vector3& _pos, int _score, float _time) {
     if (gameObject().activeInHierarchy())
         ShowPopup(boardEffect, BoardScoreObj, _pos, _score, _time);
     RefreshScoreText();
@@ -189,12 +196,12 @@ void IngameUIManager::AddBoardScore(const platform::Vector3& _pos, int _score, f
 }
 
 void IngameUIManager::RefreshScoreText() {
-    SetText(ScoreText, ScoreFormat::Display(score));
+    SetText(ScoreText, ScoreFormat::Display(SessionScore()));
 }
 
 void IngameUIManager::RaiseScore() {
     if (ScoreAction.Count() > 0 && !InMinigame())
-        ScoreAction.Raise(score);
+        ScoreAction.Raise(SessionScore());
 }
 
 // A text that is still showing an older pop-up is taken over: the older one stops first so it
@@ -263,14 +270,9 @@ void IngameUIManager::ShowModePanel(bool show) {
     }
 }
 
-const std::string& IngameUIManager::HighScoreKey() const {
-    return InMinigame() ? DataManager::KEY_MINI_HIGHSCORE : DataManager::KEY_MAIN_HIGHSCORE;
-}
-
 void IngameUIManager::ShowHighScorePanel() {
-    highScore = platform::PlayerPrefs::GetInt(HighScoreKey(), 0);
     SetParentActive(InHighScoreText, true);
-    SetText(InHighScoreText, std::to_string(highScore));
+    SetText(InHighScoreText, std::to_string(SessionBest()));
 }
 
 void IngameUIManager::ResetUI() {
@@ -279,19 +281,14 @@ void IngameUIManager::ResetUI() {
     for (size_t i = 0; i < LifeIcon.size(); ++i) {
         SetActive(LifeIcon[i], static_cast<int>(i) < Life);
     }
-    score = 0;
-    SetText(ScoreText, "0");
+    RefreshScoreText();
     ShowModePanel(true);
     ShowHighScorePanel();
 }
 
 void IngameUIManager::SetGameOverUI() {
-    if (highScore < score) {
-        platform::PlayerPrefs::SetInt(HighScoreKey(), score);
-        highScore = score;
-    }
-    SetText(HighScore, std::to_string(highScore));
-    SetText(MyScore, std::to_string(score));
+    SetText(HighScore, std::to_string(SessionBest()));
+    SetText(MyScore, std::to_string(SessionScore()));
     SetActive(ContinueBtn, continueActive);
     continueActive = false;
     if (InMinigame())
@@ -372,7 +369,7 @@ void IngameUIManager::SetLanguage() {
     const bool japanese = forceJP || SystemIsJapanese();
     DataManager* data = DataManager::Instance();
     const std::string& font = japanese ? data->JpFont : data->EngFont;
-    const bool mainGame = platform::ActiveSceneName() == kMainScene;
+    const bool mainGame = !InMinigame();
     const std::pair<const platform::Ref<platform::Text>*, std::string> texts[] = {
         {&ContinueText, japanese ? "続けよう" : "CONTINUE"},
         // One line: the label names the other mode as one button name.

@@ -19,8 +19,9 @@ class Outline;
 
 class UIZubekaADFail;
 
-// The in-game interface of both game scenes: score, lives and score pop-ups; the ready screen,
-// counts, continue, options, back key, mode switch and the points buttons.
+// The in-game interface of both game scenes: it shows the game session's score and best score
+// with score pop-ups, and the lives; the ready screen, counts, continue, options, back key, mode
+// switch and the points buttons.
 class IngameUIManager : public platform::Component {
 public:
     using ScoreEvent = platform::Event<int>;
@@ -97,12 +98,11 @@ public:
     void Awake() override;
     void Update() override;
 
-    int Score() const { return score; }
     bool ContinueActive() const { return continueActive; }
 
-    // Score and lives.
-    void AddScore(const platform::Vector3& position, int val);
-    void AddBoardScore(const platform::Vector3& _pos, int _score, float _time);
+    // Score and lives. The session has already counted the points shown.
+    void ShowScore(const platform::Vector3& position, int val);
+    void ShowBoardScore(const platform::Vector3& _pos, int _score, float _time);
     void ResetUI();
     void SetGameOverUI();
     void SetADContinueReset();
@@ -163,7 +163,6 @@ private:
     void ShowPlayPanels(bool show);
     void ShowModePanel(bool show);
     void ShowHighScorePanel();
-    const std::string& HighScoreKey() const;
     std::string BestGamePath() const;
     void RefreshOptionIcons();
     void ShowRewardedVideo(void (IngameUIManager::*handler)(const std::string&));
@@ -180,12 +179,10 @@ private:
     void LoadGameScene(const std::string& name);
     platform::GameObject* LivesPanel() const;
 
-    int score = 0;
     int scorePoolCount = 0;
     platform::Color originScoreColor{1.0f};
     int maxLife = 6;
     bool continueActive = false;
-    int highScore = 0;
     // The game-over panel has been up for the guard time: a tap on it counts.
     bool gameOverTapReady = false;
     platform::Sequence gameOverGuard;

@@ -41,7 +41,7 @@ protected:
     // Loses the last life with `score` on the board: the game-over screen offers the continue.
     void LoseTheGame(int score) {
         StartGame();
-        ui->AddScore(platform::Vector3(0.0f), score);
+        manager->Events.Score(platform::Vector3(0.0f), score, ScoreKind::Bumper);
         while (!ui->DecreaseLife()) {
         }
         state->ChangeState(STATE::GAME_OVER);
@@ -65,7 +65,7 @@ TEST_F(ContinueVideoTest, WatchedVideoGivesExactlyOneLifeAndKeepsTheScore) {
     Seconds(1.2f);
     EXPECT_EQ(State(), STATE::PLAY);
     EXPECT_EQ(ui->Life, 1);
-    EXPECT_EQ(ui->Score(), 4000);
+    EXPECT_EQ(manager->Session.Score(), 4000);
     EXPECT_FALSE(popup->IsOpen());
 }
 
@@ -103,7 +103,7 @@ TEST_F(ContinueVideoFailure, ShowsTheNoticeThenTheGameOverScreenWithoutTheContin
     EXPECT_EQ(State(), STATE::GAME_OVER);
     EXPECT_TRUE(Shown(gameOverPanel));
     EXPECT_FALSE(Shown(continueBtn));
-    EXPECT_EQ(ui->Score(), 2500);
+    EXPECT_EQ(manager->Session.Score(), 2500);
 }
 
 TEST_F(ContinueVideoFailure, NoticeSpeaksJapaneseOnAJapaneseDevice) {

@@ -53,7 +53,7 @@ TEST_F(BallSearchTest, FifteenSecondsWithoutAScoreKickTheBallUpTheTable) {
 TEST_F(BallSearchTest, AScoreOrAPauseRestartsTheWait) {
     const long long before = BallSearch::Searches();
     Seconds(10.0f);
-    ui->AddScore(Vector3(0.0f), 100);
+    manager->Events.Score(Vector3(0.0f), 100, ScoreKind::Bumper);
     Seconds(10.0f);
     EXPECT_EQ(BallSearch::Searches(), before);
     manager->Pause = true;

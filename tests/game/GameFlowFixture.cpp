@@ -64,8 +64,9 @@ platform::GameObject* GameFlowFixture::MakeFlipper(const std::string& name, cons
     return object;
 }
 
-void GameFlowFixture::Build(const std::string& sceneName) {
-    ASSERT_EQ(NameActiveScene(*engine, sceneName), "");
+void GameFlowFixture::Build(bool minigame, const std::string& sceneName) {
+    const std::string name = !sceneName.empty() ? sceneName : minigame ? "Minigame" : "Ingame";
+    ASSERT_EQ(NameActiveScene(*engine, name), "");
     ui = engine->CreateObject("IngameUI")->AddComponent<IngameUIManager>();
 
     platform::GameObject* platformRoot = engine->CreateObject("PlatformRoot");
@@ -88,6 +89,8 @@ void GameFlowFixture::Build(const std::string& sceneName) {
     input = hub->AddComponent<IngameInput>();
     ballControl = hub->AddComponent<BallControl>();
     manager->PlatformRoot = platformRoot;
+    manager->Board = board;
+    manager->MinigameMode = minigame;
     manager->BallRoot = ballRoot;
     manager->UIManager = ui;
     manager->StateCtrl = state;

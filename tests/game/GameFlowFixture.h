@@ -18,8 +18,8 @@
 
 // A small game scene built by hand: the manager object (manager, state machine, input, ball
 // control), the interface, PlatformRoot/Stage01 with the board, two hinged flippers, a start-ball
-// template and two extra-ball templates (inactive, layer "Ball"), and BallRoot. The engine's
-// active scene is named after `sceneName` so the main game / mini game choice is real.
+// template and two extra-ball templates (inactive, layer "Ball"), and BallRoot. The manager names
+// the board and the mode as a scene file does, and the scene is named after the mode.
 class GameFlowFixture : public ::testing::Test {
 protected:
     using STATE = IngameState::STATE;
@@ -28,8 +28,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the scene; call from SetUp of a derived fixture to choose the scene name.
-    void Build(const std::string& sceneName = "Ingame");
+    // Builds the scene; call from SetUp of a derived fixture to choose the mode. The scene is
+    // named after the mode unless `sceneName` is given.
+    void Build(bool minigame = false, const std::string& sceneName = {});
     // Adds a physics system (project settings) before the first frame.
     void AddPhysics();
 

@@ -162,7 +162,7 @@ class MinigameStateTest : public GameFlowFixture {
 protected:
     void SetUp() override {
         GameFlowFixture::SetUp();
-        Build("Minigame");
+        Build(true);
         Frames(1);
     }
 };
@@ -175,6 +175,30 @@ TEST_F(MinigameStateTest, StartCreatesNoBallAndAnEmptyListCostsNoLife) {
     ballControl->CreateTestBall(Vector3(0.0f, 1.0f, 10.0f), Vector3(0.0f));
     DrainFirstBall();
     EXPECT_EQ(State(), STATE::PLAY);
+}
+
+// The mode comes from the scene's manager, whatever the scene is called: a second table plays
+// the main game, and a mini game scene stays one under any name.
+class SceneModeTest : public GameFlowFixture {};
+
+TEST_F(SceneModeTest, TheManagersModeDecidesNotTheSceneName) {
+    const struct {
+        const char* scene;
+        bool minigame;
+        size_t ballsAtStart;
+    } cases[] = {{"SecondTable", false, 1u}, {"Ingame", true, 0u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine.reset();
+        engine = std::make_unique<platform::Engine>();
+        Build(c.minigame, c.scene);
+        Frames(1);
+        StartGame();
+        EXPECT_EQ(State(), STATE::PLAY);
+        EXPECT_EQ(manager->MinigameMode, c.minigame);
+        EXPECT_EQ(BallCount(), c.ballsAtStart);
+        EXPECT_EQ(manager->CurrBoard(), board);
+    }
 }
 
 TEST_F(MinigameStateTest, ContinueVideoCreatesABallThatPlayDoesNotLaunch) {

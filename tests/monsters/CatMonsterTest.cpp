@@ -204,7 +204,7 @@ TEST_F(CatMonsterTest, KilledAndRespawnedInOneScoreStaysHittable) {
     cat->Score = 1000;
     GroupMonster* group = MakeGroup({cat}, {}, {route});
     group->PumpkinGenScore = 1000000;
-    ui->AddScore(Vector3(0.0f), 1000);
+    manager->Events.Score(Vector3(0.0f), 1000, ScoreKind::Bumper);
     Seconds(1.2f);
     // The death's own score passes the next threshold and respawns the same cat at once.
     Touch();

@@ -86,12 +86,12 @@ TEST_F(GroupMonsterTest, ScoreJumpCatchesUpOneThresholdPerCall) {
 }
 
 TEST_F(GroupMonsterTest, ScoreAdditionsReachTheGroupThroughTheInterface) {
-    ui->AddScore(Vector3(0.0f), 999);
+    manager->Events.Score(Vector3(0.0f), 999, ScoreKind::Bumper);
     EXPECT_EQ(AliveCats(), 0);
-    ui->AddScore(Vector3(0.0f), 1);
+    manager->Events.Score(Vector3(0.0f), 1, ScoreKind::Bumper);
     EXPECT_EQ(AliveCats(), 1);
     manager->MinigameMode = true;
-    ui->AddScore(Vector3(0.0f), 5000);
+    manager->Events.Score(Vector3(0.0f), 5000, ScoreKind::Bumper);
     EXPECT_EQ(AliveCats(), 1) << "the mini game raises no score event";
 }
 

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         GameFlowFixture::SetUp();
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
-        Build("Minigame");
+        Build(true);
         DataManager::Instance()->VibeOn = false;
         group = MakeGroup();
         cats = {MakeCat("Cat0"), MakeCat("Cat1")};
@@ -330,7 +330,7 @@ using MinigameRoundTest = MinigameFixture;
 TEST_F(MinigameRoundTest, ContinueByVideoStartsTheClockAgainAndKeepsTheScore) {
     control->PlayTime = 1.0f;
     StartGame();
-    ui->AddScore(Vector3(0.0f), 700);
+    manager->Events.Score(Vector3(0.0f), 700, ScoreKind::Bumper);
     PlayToTheEnd();
     ASSERT_EQ(State(), STATE::GAME_OVER);
 
@@ -340,7 +340,7 @@ TEST_F(MinigameRoundTest, ContinueByVideoStartsTheClockAgainAndKeepsTheScore) {
     EXPECT_EQ(State(), STATE::AD_CONTINUE_PLAY);
     Seconds(1.2f);
     ASSERT_EQ(State(), STATE::PLAY);
-    EXPECT_EQ(ui->Score(), 700);
+    EXPECT_EQ(manager->Session.Score(), 700);
     // The hidden start ball of the continue is gone; the spawner's ball is in play.
     ASSERT_EQ(BallCount(), 1u);
     EXPECT_TRUE(ListedBall(0)->gameObject().activeSelf());
@@ -350,7 +350,7 @@ TEST_F(MinigameRoundTest, ContinueByVideoStartsTheClockAgainAndKeepsTheScore) {
     EXPECT_NEAR(before - control->gameTime, 30 * kFrame, 1e-3f);
     PlayToTheEnd();
     EXPECT_EQ(State(), STATE::GAME_OVER);
-    EXPECT_EQ(ui->Score(), 700);
+    EXPECT_EQ(manager->Session.Score(), 700);
 }
 
 TEST_F(MinigameRoundTest, ARestartReplacesTheRunningRoundInsteadOfAddingASecondOne) {
@@ -377,7 +377,7 @@ TEST_F(MinigameRoundTest, TheBestScoreIsTheMiniGamesOwn) {
     platform::PlayerPrefs::SetInt(DataManager::KEY_MINI_HIGHSCORE, 300);
     control->PlayTime = 1.0f;
     StartGame();
-    ui->AddScore(Vector3(0.0f), 700);
+    manager->Events.Score(Vector3(0.0f), 700, ScoreKind::Bumper);
     PlayToTheEnd();
     ASSERT_EQ(State(), STATE::GAME_OVER);
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MINI_HIGHSCORE, 0), 700);

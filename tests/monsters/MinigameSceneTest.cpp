@@ -159,7 +159,7 @@ TEST_F(MinigameSceneTest, ARoundKeepsBallsAndCatsComingCostsNoLifeAndEndsByTheCl
     EXPECT_EQ(Control()->TimerText->text, "00 : 00");
     for (const auto& cat : Control()->Monsters)
         EXPECT_TRUE(cat->IsDie);
-    const int score = Interface()->Score();
+    const int score = Manager()->Session.Score();
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MINI_HIGHSCORE, -1), score);
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MAIN_HIGHSCORE, -1), 4321);
 }
@@ -200,7 +200,7 @@ TEST_F(MinigameSceneTest, TheAutoPlayerPlaysARoundToTheClockAndRecordsItsScore) 
     engine.RemoveSystem(&bot);
     ASSERT_EQ(bot.stats().gamesPlayed, 1);
     ASSERT_EQ(bot.stats().scores.size(), 1u);
-    EXPECT_EQ(bot.stats().scores.front(), Interface()->Score());
+    EXPECT_EQ(bot.stats().scores.front(), Manager()->Session.Score());
     EXPECT_EQ(bot.stats().ballsLost, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -316,12 +317,20 @@ TEST_F(BounceActorTest, BumperScoresAndKicksAtExactlyItsForce) {
         }
         Create();
         const int before = Score();
+        std::vector<ScoreHit> hits;
+        const int listener =
+            manager->Events.Scored.Add([&hits](const ScoreHit& hit) { hits.push_back(hit); });
         rig->SetVelocity(Vector3(10.0f, 0.0f, 0.0f));
         if (forward)
             forward->OnCollisionEnter(Contact());
         else
             poll->OnCollisionEnter(Contact());
+        manager->Events.Scored.Remove(listener);
         EXPECT_EQ(Score(), before + 300);
+        ASSERT_EQ(hits.size(), 1u) << "one table event per hit";
+        EXPECT_EQ(hits[0].points, 300);
+        EXPECT_EQ(hits[0].kind, ScoreKind::Bumper);
+        EXPECT_EQ(hits[0].position, poll->transform().position());
         const Vector3 v = rig->velocity();
         EXPECT_NEAR(glm::length(v), 80.0f, 1e-3f);
         EXPECT_NEAR(v.y / 80.0f, -5.0f / std::sqrt(26.0f), 0.01f);

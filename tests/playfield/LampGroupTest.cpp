@@ -158,11 +158,10 @@ TEST_F(LampTest, HeldFlippersDriveThePairsOfTheBoardEveryDelayTime) {
     GroupSwap* rightPair = MakePair("RightPair", root, false, false, 10.0f);
     auto* holder = root->AddComponent<FlipperHolder>();
     Create();
-    // A board created after the pairs collects them, and the manager finds it at READY.
-    auto* stage = &board->gameObject();
-    stage->name = "OldStage";
+    // A board created after the pairs collects them, and the manager takes it at READY.
     auto* fresh =
-        engine->CreateObject("Stage01", manager->PlatformRoot.get())->AddComponent<PinballBoard>();
+        engine->CreateObject("Stage02", manager->PlatformRoot.get())->AddComponent<PinballBoard>();
+    manager->Board = fresh;
     ASSERT_EQ(fresh->groupSwaps.size(), 2u);
     Frames(1);
     ASSERT_EQ(manager->CurrBoard(), fresh);

@@ -25,11 +25,11 @@ protected:
         Frames(1);
         manager->Pause = false;
     }
-    // Where the last AddScore pop-up appeared (x and z of the hit).
+    // Where the last score pop-up appeared (x and z of the hit).
     platform::Vector2 LastScoreXZ() const;
-    // Where the last AddBoardScore pop-up appeared (x and z).
+    // Where the last board score pop-up appeared (x and z).
     platform::Vector2 LastBoardScoreXZ() const;
-    int Score() const { return ui->Score(); }
+    int Score() const { return manager->Session.Score(); }
 
     platform::GameObject* root = nullptr;
     platform::GameObject* ballObject = nullptr;

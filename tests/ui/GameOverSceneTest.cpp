@@ -93,7 +93,7 @@ protected:
 
 TEST_F(GameOverSceneTest, BackKeyDuringTheContinueVideoIsIgnoredAndTheContinuePlaysOn) {
     StartGame();
-    face->AddScore(platform::Vector3(0.0f), 700);
+    manager->Events.Score(platform::Vector3(0.0f), 700, ScoreKind::Bumper);
     LoseTheLastLife();
     Tap(*face->ContinueBtn);
     ASSERT_TRUE(videos.IsShowing());
@@ -107,7 +107,7 @@ TEST_F(GameOverSceneTest, BackKeyDuringTheContinueVideoIsIgnoredAndTheContinuePl
     EXPECT_FALSE(Shown(face->ReadyObj));
     EXPECT_FALSE(Shown(face->GameOverPanel));
     EXPECT_EQ(face->Life, 1);
-    EXPECT_EQ(face->Score(), 700);
+    EXPECT_EQ(manager->Session.Score(), 700);
     EXPECT_EQ(BallCount(), 1u);
     Flipper* left = manager->CurrBoard()->LeftFlipper.get();
     run.input.PressVirtual(platform::ScreenSide::Left, true);
@@ -207,21 +207,22 @@ TEST_F(GameOverSceneTest, DebugKeysActOnlyDuringPlay) {
     for (Key key : {Key::S, Key::Q}) {
         PressKey(key);
         EXPECT_EQ(State(), STATE::READY);
-        EXPECT_EQ(face->Score(), 0) << "ready screen";
+        EXPECT_EQ(manager->Session.Score(), 0) << "ready screen";
         EXPECT_EQ(BallCount(), 0u) << "ready screen";
     }
     StartGame();
     LoseTheLastLife();
-    const int finalScore = face->Score();
+    const int finalScore = manager->Session.Score();
     for (Key key : {Key::S, Key::Q}) {
         PressKey(key);
-        EXPECT_EQ(face->Score(), finalScore) << "game-over card";
+        EXPECT_EQ(manager->Session.Score(), finalScore) << "game-over card";
         EXPECT_EQ(BallCount(), 0u) << "game-over card";
     }
     ContinueByVideo();
-    const int before = face->Score();
+    const int before = manager->Session.Score();
     PressKey(Key::S);
-    EXPECT_GT(face->Score(), before) << "in play S completes the start group, which pays";
+    EXPECT_GT(manager->Session.Score(), before)
+        << "in play S completes the start group, which pays";
     const size_t balls = BallCount();
     PressKey(Key::Q);
     EXPECT_EQ(BallCount(), balls + 2);

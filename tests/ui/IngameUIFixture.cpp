@@ -14,7 +14,7 @@ void IngameUIFixture::SetUp() {
     platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
     IngameUIManager::RewardedVideo = nullptr;
     engine = std::make_unique<platform::Engine>();
-    ASSERT_EQ(NameActiveScene(*engine, SceneName()), "");
+    ASSERT_EQ(NameActiveScene(*engine, MinigameScene() ? "Minigame" : "Ingame"), "");
     BuildManager();
     BuildInterface();
 }
@@ -47,6 +47,7 @@ void IngameUIFixture::BuildManager() {
     platform::GameObject* object = engine->CreateObject("IngameManager");
     object->SetActive(false);
     manager = object->AddComponent<IngameManager>();
+    manager->MinigameMode = MinigameScene();
     state = object->AddComponent<IngameState>();
     manager->StateCtrl = state;
     manager->BallCtrl = object->AddComponent<BallControl>();
@@ -120,8 +121,8 @@ void IngameUIFixture::BuildInterface() {
 
 void IngameUIFixture::Wake() {
     SoundManager::Instance();
-    uiRoot->SetActive(true);
     manager->gameObject().SetActive(true);
+    uiRoot->SetActive(true);
     Frames(1);
 }
 
@@ -138,6 +139,17 @@ void IngameUIFixture::StartGame() {
     Seconds(0.6f);
     ui->PlayGame();
     Frames(1);
+}
+
+void IngameUIFixture::ShowNewGame() {
+    manager->Session.Reset();
+    manager->Session.LoadBest(manager->BestScoreKey());
+    ui->ResetUI();
+}
+
+void IngameUIFixture::ShowGameOver() {
+    manager->Session.KeepBest(manager->BestScoreKey());
+    ui->SetGameOverUI();
 }
 
 int IngameUIFixture::ShownIcons() const {

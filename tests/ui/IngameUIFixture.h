@@ -15,8 +15,9 @@
 
 // A game scene reduced to what the interface talks to: the manager object (manager, state
 // machine, an empty ball control) and the interface with its panels, texts, six life icons, a
-// pool of three pop-up texts and the option toggles, in a scene named by SceneName(). The interface
-// is built inactive and woken once its fields are set, as a scene file would do.
+// pool of three pop-up texts and the option toggles, in the main game scene unless MinigameScene()
+// says otherwise (named and marked as the scene files do). The interface is built inactive and
+// woken once its fields are set, as a scene file would do.
 class IngameUIFixture : public ::testing::Test {
 protected:
     using STATE = IngameState::STATE;
@@ -26,17 +27,21 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    // The active scene's name while the test runs: the main game unless a test says otherwise.
-    virtual std::string SceneName() const { return "Ingame"; }
+    // The scene plays the mini game: the main game unless a test says otherwise.
+    virtual bool MinigameScene() const { return false; }
 
-    // Wakes the sound manager, the interface and the game manager (the first frame enters
-    // READY); call after choosing the language or the stored options.
+    // Wakes the sound manager, the game manager and the interface, in the order of the scene files
+    // (the first frame enters READY); call after choosing the language or the stored options.
     void Wake();
     void Frames(int count);
     void Seconds(float seconds);
     STATE State() const { return state->CurrState(); }
     // Starts a game from the ready screen, past the start button's guard.
     void StartGame();
+    // What the game flow does at a new game and at game over, without the state machine: the
+    // session starts or keeps its best, then the interface shows it.
+    void ShowNewGame();
+    void ShowGameOver();
     bool Shown(const platform::GameObject* object) const { return object->activeSelf(); }
     int ShownIcons() const;
 

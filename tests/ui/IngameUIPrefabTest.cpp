@@ -53,9 +53,8 @@ protected:
             fs::create_directory_symlink(fs::absolute(fs::path(realAssets) / linked),
                                          scratch / linked);
         }
-        for (const char* name : {"Ingame", "Minigame"}) {
-            std::ofstream(scratch / "scenes" / (std::string(name) + ".json")) << kScene;
-        }
+        std::ofstream(scratch / "scenes" / "Ingame.json") << Scene(false);
+        std::ofstream(scratch / "scenes" / "Minigame.json") << Scene(true);
         platform::Paths::SetAssets(scratch.string());
     }
     void TearDown() override {
@@ -72,12 +71,17 @@ protected:
         return IngameManager::Instance() ? IngameManager::Instance()->UIManager.get() : nullptr;
     }
 
-    static constexpr const char* kScene = R"({"objects": [
+    // A game scene of either mode: the manager says which.
+    static std::string Scene(bool minigame) {
+        return std::string(R"({"objects": [
         {"name": "IngameManager", "components": [
             {"type": "IngameManager", "UIManager": "/IngameUI#IngameUIManager",
-             "StateCtrl": "/IngameManager#IngameState", "BallCtrl": "/IngameManager#BallControl"},
+             "StateCtrl": "/IngameManager#IngameState", "BallCtrl": "/IngameManager#BallControl",
+             "MinigameMode": )") +
+               (minigame ? "true" : "false") + R"(},
             {"type": "IngameState"}, {"type": "BallControl"}]},
         {"prefab": "IngameUI"}]})";
+    }
 
     std::string realAssets;
     fs::path scratch;

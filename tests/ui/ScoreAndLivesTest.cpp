@@ -36,13 +36,18 @@ protected:
         StartGame();
         ui->ScoreAction.Add([this](int total) { raised.push_back(total); });
     }
+    // The mini board's payout: the session counts it, the board pop-up shows it.
+    void BoardScore(int points, float time) {
+        manager->Session.Add(points);
+        ui->ShowBoardScore(Vector3(0.0f), points, time);
+    }
     std::vector<int> raised;
 };
 
-TEST_F(ScoreTest, AddScoreCountsShowsAndNotifies) {
-    ui->AddScore(Vector3(3.0f, 0.0f, 40.0f), 600);
-    ui->AddScore(Vector3(0.0f), 500);
-    EXPECT_EQ(ui->Score(), 1100);
+TEST_F(ScoreTest, ScoreHitsAreCountedShownAndNotified) {
+    manager->Events.Score(Vector3(3.0f, 0.0f, 40.0f), 600, ScoreKind::Bumper);
+    manager->Events.Score(Vector3(0.0f), 500, ScoreKind::Bumper);
+    EXPECT_EQ(manager->Session.Score(), 1100);
     EXPECT_EQ(scoreText->text, " 1,100");
     EXPECT_EQ(raised, (std::vector<int>{600, 1100}));
     EXPECT_TRUE(pool[0]->gameObject().activeSelf());
@@ -51,15 +56,15 @@ TEST_F(ScoreTest, AddScoreCountsShowsAndNotifies) {
 }
 
 TEST_F(ScoreTest, ZeroScoreChangesNothing) {
-    ui->AddScore(Vector3(0.0f), 0);
-    EXPECT_EQ(ui->Score(), 0);
+    manager->Events.Score(Vector3(0.0f), 0, ScoreKind::Bumper);
+    EXPECT_EQ(manager->Session.Score(), 0);
     EXPECT_TRUE(raised.empty());
     for (auto* text : pool)
         EXPECT_FALSE(text->gameObject().activeSelf());
 }
 
 TEST_F(ScoreTest, PopupRisesFromHeightFiveAndFadesOut) {
-    ui->AddScore(Vector3(4.0f, 1.0f, 30.0f), 100);
+    manager->Events.Score(Vector3(4.0f, 1.0f, 30.0f), 100, ScoreKind::Bumper);
     const Vector3 start = pool[0]->transform().position();
     EXPECT_FLOAT_EQ(start.y, 5.0f);
     EXPECT_FLOAT_EQ(start.x, 4.0f);
@@ -75,9 +80,9 @@ TEST_F(ScoreTest, PopupRisesFromHeightFiveAndFadesOut) {
 
 TEST_F(ScoreTest, PoolWrapsAndTheNewestPopupTakesOverTheOldestText) {
     for (int i = 1; i <= kPoolSize; ++i)
-        ui->AddScore(Vector3(0.0f), i * 10);
+        manager->Events.Score(Vector3(0.0f), i * 10, ScoreKind::Bumper);
     Seconds(0.3f);
-    ui->AddScore(Vector3(0.0f), 99);
+    manager->Events.Score(Vector3(0.0f), 99, ScoreKind::Bumper);
     EXPECT_EQ(pool[0]->text, "99");
     // The first pop-up would have ended here; the one that took its text goes on.
     Seconds(0.3f);
@@ -88,8 +93,8 @@ TEST_F(ScoreTest, PoolWrapsAndTheNewestPopupTakesOverTheOldestText) {
 }
 
 TEST_F(ScoreTest, BoardScoreOfZeroShowsBoomAndStillNotifies) {
-    ui->AddScore(Vector3(0.0f), 300);
-    ui->AddBoardScore(Vector3(0.0f), 0, 1.0f);
+    manager->Events.Score(Vector3(0.0f), 300, ScoreKind::Bumper);
+    BoardScore(0, 1.0f);
     EXPECT_EQ(raised, (std::vector<int>{300, 300}));
     EXPECT_EQ(boardText->text, "Boom");
     EXPECT_EQ(boardText->font, DataManager::Instance()->EngFont);
@@ -103,28 +108,28 @@ TEST_F(ScoreTest, BoardScoreOfZeroShowsBoomAndStillNotifies) {
 
 TEST_F(ScoreTest, BoardMissReadsHazureOnAJapaneseSystem) {
     platform::Device::SetLanguageOverride(platform::SystemLanguage::Japanese);
-    ui->AddBoardScore(Vector3(0.0f), 0, 1.0f);
+    BoardScore(0, 1.0f);
     EXPECT_EQ(boardText->text, "ハズレ!");
     EXPECT_EQ(boardText->font, DataManager::Instance()->JpFont);
-    ui->AddBoardScore(Vector3(0.0f), 2000, 1.0f);
+    BoardScore(2000, 1.0f);
     EXPECT_EQ(boardText->text, "2000");
 }
 
 TEST_F(ScoreTest, MiniGameScoresWithoutNotifying) {
     manager->MinigameMode = true;
-    ui->AddScore(Vector3(0.0f), 100);
-    ui->AddBoardScore(Vector3(0.0f), 50, 0.5f);
-    EXPECT_EQ(ui->Score(), 150);
+    manager->Events.Score(Vector3(0.0f), 100, ScoreKind::Bumper);
+    BoardScore(50, 0.5f);
+    EXPECT_EQ(manager->Session.Score(), 150);
     EXPECT_TRUE(pool[0]->gameObject().activeSelf());
     EXPECT_TRUE(raised.empty());
 }
 
 TEST_F(ScoreTest, ResetStartsANewGameDisplay) {
-    ui->AddScore(Vector3(0.0f), 1500);
+    manager->Events.Score(Vector3(0.0f), 1500, ScoreKind::Bumper);
     ui->DecreaseLife();
     Seconds(0.6f);
-    ui->ResetUI();
-    EXPECT_EQ(ui->Score(), 0);
+    ShowNewGame();
+    EXPECT_EQ(manager->Session.Score(), 0);
     EXPECT_EQ(scoreText->text, "0");
     EXPECT_EQ(ui->Life, 3);
     EXPECT_EQ(ShownIcons(), 3);
@@ -144,11 +149,11 @@ TEST_F(BestScoreTest, EachModeKeepsItsOwnBest) {
     EXPECT_TRUE(Shown(bestPanel));
 
     manager->MinigameMode = true;
-    ui->ResetUI();
+    ShowNewGame();
     EXPECT_EQ(inHighScore->text, "700");
     EXPECT_TRUE(Shown(timeObject));
-    ui->AddScore(Vector3(0.0f), 900);
-    ui->SetGameOverUI();
+    manager->Events.Score(Vector3(0.0f), 900, ScoreKind::Bumper);
+    ShowGameOver();
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MINI_HIGHSCORE), 900);
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MAIN_HIGHSCORE), 5000);
     EXPECT_EQ(highScore->text, "900");
@@ -160,8 +165,8 @@ TEST_F(BestScoreTest, GameOverKeepsAHigherStoredBest) {
     platform::PlayerPrefs::SetInt(DataManager::KEY_MAIN_HIGHSCORE, 5000);
     Wake();
     StartGame();
-    ui->AddScore(Vector3(0.0f), 1200);
-    ui->SetGameOverUI();
+    manager->Events.Score(Vector3(0.0f), 1200, ScoreKind::Bumper);
+    ShowGameOver();
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MAIN_HIGHSCORE), 5000);
     EXPECT_EQ(highScore->text, "5000");
     EXPECT_EQ(myScore->text, "1200");
@@ -174,8 +179,8 @@ TEST_F(BestScoreTest, MissingBestReadsZero) {
     Wake();
     StartGame();
     EXPECT_EQ(inHighScore->text, "0");
-    ui->AddScore(Vector3(0.0f), 10);
-    ui->SetGameOverUI();
+    manager->Events.Score(Vector3(0.0f), 10, ScoreKind::Bumper);
+    ShowGameOver();
     EXPECT_EQ(platform::PlayerPrefs::GetInt(DataManager::KEY_MAIN_HIGHSCORE), 10);
 }
 

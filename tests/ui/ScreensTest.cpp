@@ -109,7 +109,7 @@ TEST_F(ContinueTest, OfferedAtTheFirstGameOverAfterEachReadyScreen) {
 TEST_F(ContinueTest, WatchedVideoGivesOneLifeAndKeepsTheScore) {
     IngameUIManager::RewardedVideo = [](IngameUIManager::VideoResult done) { done(""); };
     StartGame();
-    ui->AddScore(platform::Vector3(0.0f), 4000);
+    manager->Events.Score(platform::Vector3(0.0f), 4000, ScoreKind::Bumper);
     for (int i = 0; i < 3; ++i)
         ui->DecreaseLife();
     GameOver();
@@ -122,7 +122,7 @@ TEST_F(ContinueTest, WatchedVideoGivesOneLifeAndKeepsTheScore) {
     Seconds(1.2f);
     EXPECT_EQ(State(), STATE::PLAY);
     EXPECT_EQ(ui->Life, 1);
-    EXPECT_EQ(ui->Score(), 4000);
+    EXPECT_EQ(manager->Session.Score(), 4000);
     EXPECT_EQ(ShownIcons(), 1);
 }
 
@@ -274,7 +274,7 @@ TEST_F(LanguageTest, JapaneseSystem) {
 // In the mini game the mode button names the main game.
 class MiniGameLanguageTest : public LanguageTest {
 protected:
-    std::string SceneName() const override { return "Minigame"; }
+    bool MinigameScene() const override { return true; }
 };
 
 TEST_F(MiniGameLanguageTest, ModeButtonNamesTheMainGame) {
