@@ -17,6 +17,10 @@
 class PelorinAchievement : public platform::PersistentSingleton<PelorinAchievement> {
 public:
     enum class CountType { Total = 0, Daily = 1 };
+    friend constexpr auto EnumNames(CountType) {
+        using enum CountType;
+        return std::to_array<platform::EnumName<CountType>>({{Total, "Total"}, {Daily, "Daily"}});
+    }
     enum class ErrorCode { None = 0, CountLimit = 1, Add = 2, Get = 3, Send = 4, OTT = 5 };
 
     // Time of day, in UTC, at which an achievement day begins.

@@ -61,6 +61,33 @@ public:
         GameCenterConnectionFailedNotice4 = 21,
         PlayOffline = 22,
     };
+    friend constexpr auto EnumNames(ProgressTextType) {
+        using enum ProgressTextType;
+        return std::to_array<platform::EnumName<ProgressTextType>>(
+            {{InitializeCloud, "InitializeCloud"},
+             {CheckingID, "CheckingID"},
+             {GettingID, "GettingID"},
+             {CannotGetUserID, "CannotGetUserID"},
+             {CannotSaveUserID, "CannotSaveUserID"},
+             {GettingAccountInfo, "GettingAccountInfo"},
+             {GetAccountInfoError, "GetAccountInfoError"},
+             {GettingAchievements, "GettingAchievements"},
+             {GetAchievementsError, "GetAchievementsError"},
+             {Loading, "Loading"},
+             {ServerConnectionFailed, "ServerConnectionFailed"},
+             {ServerConnectionFailedTryAgain, "ServerConnectionFailedTryAgain"},
+             {GPGSCloudConnectionFailed, "GPGSCloudConnectionFailed"},
+             {GPGSCloudConnectionFailedNotice1, "GPGSCloudConnectionFailedNotice1"},
+             {GPGSCloudConnectionFailedNotice2, "GPGSCloudConnectionFailedNotice2"},
+             {GPGSCloudConnectionFailedNotice3, "GPGSCloudConnectionFailedNotice3"},
+             {GPGSCloudConnectionFailedNotice4, "GPGSCloudConnectionFailedNotice4"},
+             {GameCenterConnectionFailed, "GameCenterConnectionFailed"},
+             {GameCenterConnectionFailedNotice1, "GameCenterConnectionFailedNotice1"},
+             {GameCenterConnectionFailedNotice2, "GameCenterConnectionFailedNotice2"},
+             {GameCenterConnectionFailedNotice3, "GameCenterConnectionFailedNotice3"},
+             {GameCenterConnectionFailedNotice4, "GameCenterConnectionFailedNotice4"},
+             {PlayOffline, "PlayOffline"}});
+    }
     struct TextInfo {
         ProgressTextType type = ProgressTextType::InitializeCloud;
         std::string english;

@@ -9,6 +9,12 @@
 class UIZubekaPointGuidePanel : public UIPopupBase {
 public:
     enum class conditionType { FinishOneGame = 0, ClearLevel = 1, WatchVideo = 2 };
+    friend constexpr auto EnumNames(conditionType) {
+        using enum conditionType;
+        return std::to_array<platform::EnumName<conditionType>>({{FinishOneGame, "FinishOneGame"},
+                                                                 {ClearLevel, "ClearLevel"},
+                                                                 {WatchVideo, "WatchVideo"}});
+    }
     struct ConditionInfo {
         conditionType type = conditionType::FinishOneGame;
         int payments = 0;

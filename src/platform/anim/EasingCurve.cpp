@@ -76,10 +76,10 @@ void FieldTraits<EasingCurve>::Read(const nlohmann::json& in, EasingCurve& field
 nlohmann::json FieldTraits<EasingCurve>::Write(const EasingCurve& field) {
     nlohmann::json out = nlohmann::json::array();
     for (const EasingCurve::Key& key : field.keys()) {
-        out.push_back({{"time", key.time},
-                       {"value", key.value},
-                       {"inTangent", key.inTangent},
-                       {"outTangent", key.outTangent}});
+        out.push_back({{"time", FieldTraits<float>::Write(key.time)},
+                       {"value", FieldTraits<float>::Write(key.value)},
+                       {"inTangent", FieldTraits<float>::Write(key.inTangent)},
+                       {"outTangent", FieldTraits<float>::Write(key.outTangent)}});
     }
     return out;
 }

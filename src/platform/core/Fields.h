@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/EnumName.h"
+#include "platform/core/JsonRead.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -91,7 +94,9 @@ struct FieldTraits {
 template <>
 struct FieldTraits<float> {
     static void Read(const nlohmann::json& in, float& field, FieldReadContext&);
-    static nlohmann::json Write(const float& field) { return field; }
+    // The fewest decimal digits that read back to the same float; whole numbers without a
+    // fraction.
+    static nlohmann::json Write(const float& field);
     static void Remap(float&, const RemapTable&) {}
 };
 
@@ -116,15 +121,46 @@ struct FieldTraits<std::string> {
     static void Remap(std::string&, const RemapTable&) {}
 };
 
-// Enumerations are written as their integer values.
+template <typename T>
+concept NamedEnum = std::is_enum_v<T> && requires(T value) {
+    EnumNames(value);
+};
+
+// The error for an enumeration value that is neither a listed name nor a listed number.
+FieldError UnknownEnumValue(const nlohmann::json& in, const std::vector<std::string_view>& names);
+
+// Enumerations are written by name and read by name or by their integer value.
+template <NamedEnum T>
+struct EnumText {
+    static T Read(const nlohmann::json& in) {
+        const std::optional<long long> number = JsonRead::Integer(in);
+        for (const EnumName<T>& entry : EnumNames(T{})) {
+            if ((in.is_string() && in.get_ref<const std::string&>() == entry.name) ||
+                (number && *number == static_cast<long long>(entry.value)))
+                return entry.value;
+        }
+        std::vector<std::string_view> names;
+        for (const EnumName<T>& entry : EnumNames(T{}))
+            names.push_back(entry.name);
+        throw UnknownEnumValue(in, names);
+    }
+    static nlohmann::json Write(T value) {
+        for (const EnumName<T>& entry : EnumNames(T{})) {
+            if (entry.value == value)
+                return std::string(entry.name);
+        }
+        return static_cast<long long>(value);
+    }
+};
+
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static void Read(const nlohmann::json& in, T& field, FieldReadContext& context) {
-        int value = 0;
-        FieldTraits<int>::Read(in, value, context);
-        field = static_cast<T>(value);
+    static_assert(NamedEnum<T>,
+                  "an enumeration held by a field needs EnumNames(T) beside its declaration");
+    static void Read(const nlohmann::json& in, T& field, FieldReadContext&) {
+        field = EnumText<T>::Read(in);
     }
-    static nlohmann::json Write(const T& field) { return static_cast<int>(field); }
+    static nlohmann::json Write(const T& field) { return EnumText<T>::Write(field); }
     static void Remap(T&, const RemapTable&) {}
 };
 
@@ -145,7 +181,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     static nlohmann::json Write(const V& field) {
         nlohmann::json out = nlohmann::json::array();
         for (glm::length_t i = 0; i < N; ++i)
-            out.push_back(field[i]);
+            out.push_back(FieldTraits<float>::Write(field[i]));
         return out;
     }
     static void Remap(V&, const RemapTable&) {}
@@ -245,3 +281,15 @@ void FieldVisitor::Field(std::string_view name, T& value) {
 }
 
 }  // namespace platform
+
+// Named enumerations inside structs that fields hold (read through nlohmann-json) use the same
+// names.
+template <platform::NamedEnum T>
+struct nlohmann::adl_serializer<T, void> {
+    static void to_json(nlohmann::json& out, const T& value) {
+        out = platform::EnumText<T>::Write(value);
+    }
+    static void from_json(const nlohmann::json& in, T& value) {
+        value = platform::EnumText<T>::Read(in);
+    }
+};

@@ -19,7 +19,8 @@ void FieldTraits<JointLimits>::Read(const nlohmann::json& in, JointLimits& field
 }
 
 nlohmann::json FieldTraits<JointLimits>::Write(const JointLimits& field) {
-    return {{"min", field.min}, {"max", field.max}};
+    return {{"min", FieldTraits<float>::Write(field.min)},
+            {"max", FieldTraits<float>::Write(field.max)}};
 }
 
 }  // namespace platform

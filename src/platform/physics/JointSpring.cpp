@@ -18,9 +18,9 @@ void FieldTraits<JointSpring>::Read(const nlohmann::json& in, JointSpring& field
 }
 
 nlohmann::json FieldTraits<JointSpring>::Write(const JointSpring& field) {
-    return {{"spring", field.spring},
-            {"damper", field.damper},
-            {"targetPosition", field.targetPosition}};
+    return {{"spring", FieldTraits<float>::Write(field.spring)},
+            {"damper", FieldTraits<float>::Write(field.damper)},
+            {"targetPosition", FieldTraits<float>::Write(field.targetPosition)}};
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ void FieldTraits<PhysicMaterial>::Read(const nlohmann::json& in, PhysicMaterial&
 }
 
 nlohmann::json FieldTraits<PhysicMaterial>::Write(const PhysicMaterial& field) {
-    return {{"bounciness", field.bounciness}, {"friction", field.friction}};
+    return {{"bounciness", FieldTraits<float>::Write(field.bounciness)},
+            {"friction", FieldTraits<float>::Write(field.friction)}};
 }
 
 }  // namespace platform

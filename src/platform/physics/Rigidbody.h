@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumName.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -26,6 +27,14 @@ enum class CollisionDetectionMode {
     ContinuousDynamic = 2,
     ContinuousSpeculative = 3,
 };
+constexpr auto EnumNames(CollisionDetectionMode) {
+    using enum CollisionDetectionMode;
+    return std::to_array<EnumName<CollisionDetectionMode>>(
+        {{Discrete, "Discrete"},
+         {Continuous, "Continuous"},
+         {ContinuousDynamic, "ContinuousDynamic"},
+         {ContinuousSpeculative, "ContinuousSpeculative"}});
+}
 
 // A simulated body. Its colliders are those on its object and on child objects without a body
 // of their own. A dynamic body is moved by the simulation and written back to its transform

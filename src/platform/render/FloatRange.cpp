@@ -20,8 +20,9 @@ void FieldTraits<FloatRange>::Read(const nlohmann::json& in, FloatRange& field,
 
 nlohmann::json FieldTraits<FloatRange>::Write(const FloatRange& field) {
     if (field.min == field.max)
-        return field.min;
-    return nlohmann::json::array({field.min, field.max});
+        return FieldTraits<float>::Write(field.min);
+    return nlohmann::json::array(
+        {FieldTraits<float>::Write(field.min), FieldTraits<float>::Write(field.max)});
 }
 
 }  // namespace platform

@@ -48,7 +48,8 @@ void FieldTraits<Gradient>::Read(const nlohmann::json& in, Gradient& field,
 nlohmann::json FieldTraits<Gradient>::Write(const Gradient& field) {
     nlohmann::json out = nlohmann::json::array();
     for (const Gradient::Key& key : field.keys) {
-        out.push_back({{"time", key.time}, {"color", FieldTraits<Color>::Write(key.color)}});
+        out.push_back({{"time", FieldTraits<float>::Write(key.time)},
+                       {"color", FieldTraits<Color>::Write(key.color)}});
     }
     return out;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumName.h"
 #include "platform/core/Math.h"
 
 namespace platform {
 
 enum class LightType { Directional = 0, Point = 1 };
+constexpr auto EnumNames(LightType) {
+    using enum LightType;
+    return std::to_array<EnumName<LightType>>({{Directional, "Directional"}, {Point, "Point"}});
+}
 
 // A directional light shining along its object's forward, or a point light fading to nothing
 // at `range`.

@@ -41,7 +41,7 @@ struct FieldTraits<Material> {
     static nlohmann::json Write(const Material& field) {
         return {{"color", FieldTraits<Color>::Write(field.color)},
                 {"emission", FieldTraits<Color>::Write(field.emission)},
-                {"smoothness", field.smoothness}};
+                {"smoothness", FieldTraits<float>::Write(field.smoothness)}};
     }
     static void Remap(Material&, const RemapTable&) {}
 };

@@ -3,11 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EnumName.h"
 #include "platform/render/MeshData.h"
 
 namespace platform {
 
 enum class MeshShape { Box = 0, Sphere = 1, Cylinder = 2, Capsule = 3, Torus = 4, Extrude = 5 };
+constexpr auto EnumNames(MeshShape) {
+    using enum MeshShape;
+    return std::to_array<EnumName<MeshShape>>({{Box, "Box"},
+                                               {Sphere, "Sphere"},
+                                               {Cylinder, "Cylinder"},
+                                               {Capsule, "Capsule"},
+                                               {Torus, "Torus"},
+                                               {Extrude, "Extrude"}});
+}
 
 // The parameters one procedural mesh is built from. Shapes are centred on the origin with
 // their axis along local y, except the extruded outline: its points lie in the x-z plane and it

@@ -27,10 +27,10 @@ void FieldTraits<ParticleBurst>::Read(const nlohmann::json& in, ParticleBurst& f
 }
 
 nlohmann::json FieldTraits<ParticleBurst>::Write(const ParticleBurst& field) {
-    return {{"time", field.time},
+    return {{"time", FieldTraits<float>::Write(field.time)},
             {"count", field.count},
             {"cycles", field.cycles},
-            {"interval", field.interval}};
+            {"interval", FieldTraits<float>::Write(field.interval)}};
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumName.h"
 #include "platform/core/Math.h"
 #include "platform/render/FloatRange.h"
 #include "platform/render/Gradient.h"
@@ -15,6 +16,14 @@ namespace platform {
 enum class ParticleShape { Sphere = 0, Cone = 1 };
 enum class ParticleSpace { Local = 0, World = 1 };
 enum class ParticleStopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };
+constexpr auto EnumNames(ParticleShape) {
+    using enum ParticleShape;
+    return std::to_array<EnumName<ParticleShape>>({{Sphere, "Sphere"}, {Cone, "Cone"}});
+}
+constexpr auto EnumNames(ParticleSpace) {
+    using enum ParticleSpace;
+    return std::to_array<EnumName<ParticleSpace>>({{Local, "Local"}, {World, "World"}});
+}
 
 // What the renderer draws for one particle: a camera-facing square.
 struct ParticleBillboard {

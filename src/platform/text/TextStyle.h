@@ -3,12 +3,23 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/core/EnumName.h"
 #include "platform/core/Math.h"
 
 namespace platform {
 
 enum class TextAlignH { Left = 0, Center = 1, Right = 2 };
 enum class TextAlignV { Upper = 0, Middle = 1, Lower = 2 };
+constexpr auto EnumNames(TextAlignH) {
+    using enum TextAlignH;
+    return std::to_array<EnumName<TextAlignH>>(
+        {{Left, "Left"}, {Center, "Center"}, {Right, "Right"}});
+}
+constexpr auto EnumNames(TextAlignV) {
+    using enum TextAlignV;
+    return std::to_array<EnumName<TextAlignV>>(
+        {{Upper, "Upper"}, {Middle, "Middle"}, {Lower, "Lower"}});
+}
 
 // How a text is drawn. `font` is a registered font name ("EngFont", "JpFont") or a file path.
 // The rasterised image is tight around the text: `alignH` places each line inside the image,

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/EnumName.h"
 #include "platform/text/TextStyle.h"
 #include "platform/ui/Graphic.h"
 
@@ -20,6 +21,22 @@ enum class TextAnchor {
 };
 
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+constexpr auto EnumNames(TextAnchor) {
+    using enum TextAnchor;
+    return std::to_array<EnumName<TextAnchor>>({{UpperLeft, "UpperLeft"},
+                                                {UpperCenter, "UpperCenter"},
+                                                {UpperRight, "UpperRight"},
+                                                {MiddleLeft, "MiddleLeft"},
+                                                {MiddleCenter, "MiddleCenter"},
+                                                {MiddleRight, "MiddleRight"},
+                                                {LowerLeft, "LowerLeft"},
+                                                {LowerCenter, "LowerCenter"},
+                                                {LowerRight, "LowerRight"}});
+}
+constexpr auto EnumNames(HorizontalWrapMode) {
+    using enum HorizontalWrapMode;
+    return std::to_array<EnumName<HorizontalWrapMode>>({{Wrap, "Wrap"}, {Overflow, "Overflow"}});
+}
 
 // A UI label: UTF-8 text ("\n" breaks lines) in a registered font ("EngFont", "JpFont") or a
 // font file, sized in canvas units, placed in its rect by `alignment`. With Wrap, lines longer

@@ -26,6 +26,9 @@ size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 namespace {
 
 enum class Mode { Idle = 0, Busy = 2 };
+constexpr auto EnumNames(Mode) {
+    return std::to_array<platform::EnumName<Mode>>({{Mode::Idle, "Idle"}, {Mode::Busy, "Busy"}});
+}
 
 class Bumper : public platform::Component {
 public:
@@ -146,14 +149,32 @@ TEST_F(SceneFiles, PrefabInstancesTakeOverridesAndLocalReferences) {
     EXPECT_EQ(right->Cap->transform().localScale().x, 1.0f);
 }
 
+TEST_F(SceneFiles, EnumerationsReadByNameOrByNumber) {
+    ASSERT_EQ(Load(R"({"objects": [
+        {"name": "ByName", "components": [{"type": "Bumper", "State": "Busy"}]},
+        {"name": "ByNumber", "components": [{"type": "Bumper", "State": 2}]},
+        {"name": "Unset", "components": [{"type": "Bumper"}]}]})"),
+              "");
+    EXPECT_EQ(engine.FindByPath("/ByName")->GetComponent<Bumper>()->State, Mode::Busy);
+    EXPECT_EQ(engine.FindByPath("/ByNumber")->GetComponent<Bumper>()->State, Mode::Busy);
+    EXPECT_EQ(engine.FindByPath("/Unset")->GetComponent<Bumper>()->State, Mode::Idle);
+}
+
 TEST_F(SceneFiles, DumpWritesWhatLoadingReads) {
     ASSERT_EQ(Load(R"({"objects": [{"name": "A", "children": [{"name": "Cap"}],
-        "components": [{"type": "Bumper", "Score": 7, "Cap": "/A/Cap"}]}]})"),
+        "position": [0.1, -2.5, 1e-7],
+        "components": [{"type": "Bumper", "Score": 7, "Cap": "/A/Cap", "State": 2,
+                        "BoundForce": 2.8000000000000003}]}]})"),
               "");
     const nlohmann::json dump = SceneLoader::Dump(*engine.FindByPath("/A"));
     EXPECT_EQ(dump["components"][0]["type"], "Bumper");
     EXPECT_EQ(dump["components"][0]["Score"], 7);
     EXPECT_EQ(dump["components"][0]["Cap"], "/A/Cap");
+    EXPECT_EQ(dump["components"][0]["State"], "Busy");
+    // Floats take the fewest digits that read back to the same float.
+    EXPECT_EQ(dump["components"][0]["BoundForce"].dump(), "2.8");
+    EXPECT_EQ(dump["position"].dump(), "[0.1,-2.5,1e-07]");
+    EXPECT_EQ(dump["scale"].dump(), "[1,1,1]");
     ASSERT_EQ(Load(nlohmann::json{{"objects", {dump}}}.dump()), "");
     EXPECT_EQ(engine.FindByPath("/A")->GetComponent<Bumper>()->Score, 7);
 }
@@ -203,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects": [{"name": "A", "children": [{"name": "B", "components":
                        [{"type": "Bumper", "Score": "many"}]}]}]})",
                    {"'/A/B'", "'Score'", "expected an integer"}},
+        BrokenCase{"UnknownEnumName",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Bumper",
+                       "State": "Bussy"}]}]})",
+                   {"'/A'", "'State'", "unknown value \"Bussy\", expected one of Idle, Busy"}},
+        BrokenCase{"EnumNumberWithoutName",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Bumper",
+                       "State": 1}]}]})",
+                   {"'/A'", "'State'", "unknown value 1, expected one of Idle, Busy"}},
+        BrokenCase{"EnumOfWrongType",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Bumper",
+                       "State": [2]}]}]})",
+                   {"'/A'", "'State'", "expected one of Idle, Busy, got array"}},
         BrokenCase{"WrongVectorSize",
                    R"({"objects": [{"name": "A", "position": [1, 2]}]})",
                    {"'/A'", "'position'", "3 numbers"}},
