@@ -161,7 +161,10 @@ TEST_F(RenderScreenshot, DrawsTheSphereOnTheBoxOverTheBackground) {
     EXPECT_NEAR(background.b, 77, 15);
 }
 
+// Shadows are drawn from the medium tier up on a software rasteriser; the automatic tier of a
+// machine with few cores is low, so these tests name their tier.
 TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
+    renderer_->SetQuality(platform::RenderQuality::Medium);
     const ImageData image = Draw("render_shadow.png");
     // The sun shines down towards +z and -x... its shadow falls beside the ball on the far side.
     const Vector3 towardsShadow = glm::normalize(
@@ -174,6 +177,7 @@ TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
 // Away from the world's origin, on the first frame (every caster still counts as moving) and
 // once the casters have stood still long enough to be drawn into the still map.
 TEST_F(RenderScreenshot, ShadowsHoldFromTheFirstFrameAndAfterTheCastersSettle) {
+    renderer_->SetQuality(platform::RenderQuality::Medium);
     const Vector3 shift(14.0f, 0.0f, 10.0f);
     for (const char* name : {"Camera", "Box", "Ball"}) {
         Transform& t = Engine::Current().Find(name)->transform();
