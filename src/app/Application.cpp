@@ -157,11 +157,12 @@ void Application::AddReplaySession() {
 int Application::ReplayVerdict() const {
     if (!replayer_)
         return 0;
-    if (const auto& difference = replayer_->difference(); difference && options_.watching) {
+    const std::optional<std::string>& difference = replayer_->difference();
+    if (difference && options_.watching) {
         Log::Warning("{}: {}", options_.replayPath, *difference);
         return 0;
     }
-    if (const auto& difference = replayer_->difference()) {
+    if (difference) {
         Log::Error("{}: {}", options_.replayPath, *difference);
         if (options_.stats)
             std::printf("replay: differs\n");
