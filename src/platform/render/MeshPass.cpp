@@ -87,7 +87,6 @@ int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& m
 MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
     : program_("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment,
                Defines(perPixelPointLights, shadowTaps)),
-      depthProgram_("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment),
       glowProgram_("glow", ShaderSources::kMeshVertex, ShaderSources::kGlowFragment,
                    Defines(false, 1)),
       quadXY_(MeshGenerator::QuadXY()),
@@ -111,7 +110,6 @@ MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
     at_.shadowStrength = program_.Uniform("uShadowStrength");
     at_.shadowTexel = program_.Uniform("uShadowTexel");
     at_.movingShadowMap = program_.Uniform("uMovingShadowMap");
-    at_.lightViewProj = depthProgram_.Uniform("uLightViewProj");
     at_.glowViewProj = glowProgram_.Uniform("uViewProj");
     at_.glowTexture = glowProgram_.Uniform("uTexture");
 }
@@ -268,7 +266,12 @@ WorldBounds MeshPass::CasterBounds() const {
 }
 
 void MeshPass::DrawCasters(const Batch& casters, const Matrix4& lightViewProjection) {
-    depthProgram_.Use();
+    if (!depthProgram_) {
+        depthProgram_ = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex,
+                                                        ShaderSources::kDepthFragment);
+        at_.lightViewProj = depthProgram_->Uniform("uLightViewProj");
+    }
+    depthProgram_->Use();
     glUniformMatrix4fv(at_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     for (const Group& g : casters.groups) {
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);

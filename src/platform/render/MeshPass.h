@@ -83,7 +83,8 @@ private:
     void DrawCasters(const Batch& casters, const Matrix4& lightViewProjection);
 
     ShaderProgram program_;
-    ShaderProgram depthProgram_;
+    // Made when the first shadow is drawn: the tiers without shadows never need it.
+    std::unique_ptr<ShaderProgram> depthProgram_;
     ShaderProgram glowProgram_;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     GpuMesh quadXY_;
