@@ -4,11 +4,13 @@
 #   cold_start_s          exec to exit of a one-frame headless Ingame run, no GL
 #   cold_start_gl_s       exec to the first Ingame frame drawn (rasterised) with offscreen GL
 #                         (Mesa), its shaders in Mesa's on-disk cache as on every start but the first
-#   cold_start_gl_empty_cache_s   the same with an empty shader cache (the first start ever)
-#   peak_memory_gl_mb     peak resident memory of the GL run (the screenshot written included)
+#   peak_memory_gl_mb     peak resident memory of that GL run (the screenshot written included)
+#   cold_start_gl_empty_cache_s   the same start with an empty shader cache (the first ever)
 # Medians of several runs; the sound cache in the data folder and the shader cache (a folder of
-# its own, not the user's) are warmed by one run first. The GL runs write the frame as a PNG to
-# have it drawn; that happens after the frame and is not part of the start-up figures.
+# its own, not the user's) are warmed first. Mesa writes shader cache entries from a queue that
+# the program's exit does not wait for, so the cache fills over the first few starts: five warm
+# it. The GL runs write the frame as a PNG to have it drawn; that happens after the frame and is
+# not part of the start-up figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${PINBALL:-build/release/src/app/pinball}
@@ -35,7 +37,8 @@ seconds_to_first_frame() {
         awk -F': ' -v a="$start" '/^first_frame_drawn_unix_s/ { print $2 - a }'
 }
 
-run --headless --scene Ingame --frames 1 --screenshot "$data/first.png" >/dev/null
+for i in 1 2 3 4 5; do run --headless --scene Ingame --frames 1 --screenshot "$data/first.png"; done \
+    >/dev/null
 for i in 1 2 3; do
     awk -v s="$(seconds_of --headless --scene Ingame --seconds 600 --autoplay --seed 1)" \
         'BEGIN { print 600 / s }'
@@ -44,9 +47,9 @@ for i in 1 2 3 4 5; do seconds_of --headless --scene Ingame --frames 1; done |
     median | awk '{ printf "cold_start_s: %.3f\n", $1 }'
 for i in 1 2 3 4 5; do seconds_to_first_frame; done |
     median | awk '{ printf "cold_start_gl_s: %.3f\n", $1 }'
+run --headless --scene Ingame --frames 1 --screenshot "$data/first.png" --stats |
+    awk -F': ' '/^peak_memory_mb/ { printf "peak_memory_gl_mb: %s\n", $2 }'
 for i in 1 2 3 4 5; do
     rm -rf "$MESA_SHADER_CACHE_DIR"
     seconds_to_first_frame
 done | median | awk '{ printf "cold_start_gl_empty_cache_s: %.3f\n", $1 }'
-run --headless --scene Ingame --frames 1 --screenshot "$data/first.png" --stats |
-    awk -F': ' '/^peak_memory_mb/ { printf "peak_memory_gl_mb: %s\n", $2 }'
