@@ -7,6 +7,7 @@
 //               the frame rate that core would reach alone)
 //   ms_PASS_WxH: wall milliseconds of each render pass (a second run that waits for the
 //                rasteriser after every pass, so the figures add up to about one frame)
+//   draw_calls_WxH: GL draw calls of the last frame (3D scene and interface)
 //   tier_WxH, internal_WxH: the quality tier and the 3D resolution that were used
 //
 //   render_bench [--frames N] [--size WxH]... [--quality auto|low|medium|high] [--gles]
@@ -147,6 +148,7 @@ void Measure(const std::string& size, const Options& options) {
     const RenderSystem& r = run.renderer();
     if (!options.screenshot.empty())
         r.SaveScreenshot(options.screenshot + "_" + size + ".png");
+    std::printf("draw_calls_%s: %d\n", size.c_str(), r.stats().drawCalls);
     std::printf("tier_%s: %s\n", size.c_str(), RenderQualityName(r.quality()));
     std::printf("internal_%s: %dx%d\n", size.c_str(), r.sceneWidth(), r.sceneHeight());
     std::fflush(stdout);

@@ -21,11 +21,22 @@ constexpr GLint kTextureUnit = 0;
 constexpr GLint kShadowUnit = 1;
 constexpr GLint kMovingShadowUnit = 2;
 
-std::string Defines(bool perPixelPointLights, int shadowTaps) {
-    std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps == 4 ? 4 : 1) + "\n";
-    if (!perPixelPointLights)
+std::string Defines(const QualityProfile& profile) {
+    const int taps = profile.shadowMapSize <= 0 ? 0 : profile.shadowTaps == 4 ? 4 : 1;
+    std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+    if (profile.lightingPerVertex) {
+        defines += "#define LIGHTING_PER_VERTEX 1\n";
+    } else if (!profile.pointLightsPerPixel) {
         defines += "#define POINT_LIGHTS_PER_VERTEX 1\n";
+    }
     return defines;
+}
+
+// The glow program's vertices carry the emission alone.
+constexpr const char* kGlowDefines = "#define SHADOW_TAPS 0\n#define GLOW_VERTEX 1\n";
+
+std::string WithLighting(const char* body) {
+    return std::string(ShaderSources::kMeshLighting) + body;
 }
 
 bool Emissive(const Color& emission) {
@@ -84,12 +95,12 @@ int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& m
 
 }  // namespace
 
-MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
-    : program_("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment,
-               Defines(perPixelPointLights, shadowTaps)),
+MeshPass::MeshPass(const QualityProfile& profile)
+    : program_("mesh", WithLighting(ShaderSources::kMeshVertex),
+               WithLighting(ShaderSources::kMeshFragment), Defines(profile)),
       depthProgram_("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment),
-      glowProgram_("glow", ShaderSources::kMeshVertex, ShaderSources::kGlowFragment,
-                   Defines(false, 1)),
+      glowProgram_("glow", WithLighting(ShaderSources::kMeshVertex), ShaderSources::kGlowFragment,
+                   kGlowDefines),
       quadXY_(MeshGenerator::QuadXY()),
       quadXZ_(MeshGenerator::QuadXZ()) {
     glGenBuffers(1, &instanceBuffer_);

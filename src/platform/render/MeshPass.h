@@ -8,6 +8,7 @@
 
 #include "platform/render/FrameView.h"
 #include "platform/render/GpuMesh.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/ShaderProgram.h"
 
 namespace platform {
@@ -25,8 +26,8 @@ public:
     // A renderer whose transform stayed the same this many frames counts as still.
     static constexpr int kSettleFrames = 30;
 
-    // `perPixelPointLights` false: point lights computed at the vertices; `shadowTaps` 1 or 4.
-    MeshPass(bool perPixelPointLights, int shadowTaps);
+    // Lights and shadow samples as the tier's profile asks.
+    explicit MeshPass(const QualityProfile& profile);
     ~MeshPass();
 
     // Collects and uploads this frame's instances.
