@@ -108,6 +108,7 @@ MeshPass::MeshPass(const QualityProfile& profile)
     at_.shadowMatrix = program_.Uniform("uShadowMatrix");
     at_.shadowNormalOffset = program_.Uniform("uShadowNormalOffset");
     at_.texture = program_.Uniform("uTexture");
+    at_.textured = program_.Uniform("uTextured");
     at_.shadowMap = program_.Uniform("uShadowMap");
     at_.lit = program_.Uniform("uLit");
     at_.viewDir = program_.Uniform("uViewDir");
@@ -143,6 +144,7 @@ const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer, const FrameView& 
 }
 
 void MeshPass::Gather(const FrameView& view, TextureCache& textures) {
+    white_ = textures.white();
     for (Batch* batch :
          {&opaque_, &transparent_, &texts_, &glow_, &stillCasters_, &movingCasters_}) {
         batch->items.clear();
@@ -299,11 +301,12 @@ void MeshPass::DrawGlow(const FrameView& view) {
     glowProgram_.Use();
     glUniformMatrix4fv(at_.glowViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(at_.glowTexture, kTextureUnit);
-    DrawGroups(glow_);
+    DrawGroups(glow_, false);
 }
 
 void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& lighting, bool lit) {
     program_.Use();
+    textured_ = -1;
     glUniformMatrix4fv(at_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(at_.lit, lit ? 1 : 0);
     glUniform1i(at_.texture, kTextureUnit);
@@ -334,9 +337,22 @@ void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& ligh
     glActiveTexture(GL_TEXTURE0 + kTextureUnit);
 }
 
-void MeshPass::DrawGroups(const Batch& batch) {
+// Binds a group's texture for the mesh program, which skips reading the white one.
+void MeshPass::BindTexture(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const int textured = texture != white_ ? 1 : 0;
+    if (textured != textured_)
+        glUniform1i(at_.textured, textured);
+    textured_ = textured;
+}
+
+void MeshPass::DrawGroups(const Batch& batch, bool meshProgram) {
     for (const Group& g : batch.groups) {
-        glBindTexture(GL_TEXTURE_2D, g.texture);
+        if (meshProgram) {
+            BindTexture(g.texture);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+        }
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
         ++drawCalls_;
     }
@@ -344,7 +360,7 @@ void MeshPass::DrawGroups(const Batch& batch) {
 
 void MeshPass::DrawOpaque(const FrameView& view, const SceneLighting& lighting) {
     SetFrameUniforms(view, lighting, true);
-    DrawGroups(opaque_);
+    DrawGroups(opaque_, true);
 }
 
 void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& lighting) {
@@ -356,7 +372,7 @@ void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& light
         if (groupLit != lit)
             SetFrameUniforms(view, lighting, groupLit == 1);
         lit = groupLit;
-        glBindTexture(GL_TEXTURE_2D, g.texture);
+        BindTexture(g.texture);
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
         ++drawCalls_;
     }
@@ -364,7 +380,7 @@ void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& light
 
 void MeshPass::DrawTexts(const FrameView& view, const SceneLighting& lighting) {
     SetFrameUniforms(view, lighting, false);
-    DrawGroups(texts_);
+    DrawGroups(texts_, true);
 }
 
 }  // namespace platform

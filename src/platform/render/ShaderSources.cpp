@@ -155,6 +155,7 @@ in vec3 vPointLight;
 #endif
 #endif
 uniform sampler2D uTexture;
+uniform bool uTextured;  // false: the texture is plain white, so it is not read
 uniform highp sampler2DShadow uShadowMap;
 uniform highp sampler2DShadow uMovingShadowMap;
 uniform int uLit;
@@ -193,7 +194,7 @@ float Shadow() {
 }
 
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
+    vec4 base = uTextured ? texture(uTexture, vUv) * vColor : vColor;
     if (uLit == 0) {
         oColor = base;
         return;
