@@ -76,29 +76,36 @@ out vec3 vShadow;
 #ifdef GLOW_VERTEX
 out vec3 vEmission;
 #elif defined(LIGHTING_PER_VERTEX)
-out vec3 vEmission;
-out vec3 vDiffuse;   // everything but the first directional light, which shadows can dim
-out vec3 vSpecular;  // likewise, added on top of the lit colour
+// The light that the surface colour multiplies, and the light added on top of it (highlights,
+// rim, emission); with shadows, both without the first directional light, which they can dim.
+out vec3 vDiffuse;
+out vec3 vAdded;
+#if SHADOW_TAPS > 0
 out vec2 vKeyLight;  // the first directional light: diffuse factor, highlight factor
+#endif
 
-void LightVertex(vec3 world, vec3 n, float smoothness) {
+void LightVertex(vec3 world, vec3 n, vec4 emission) {
     vec3 v = -uViewDir;
     float rim = Rim(n, v);
     // The rim adds sky * rim * (0.5 + albedo): its albedo part joins the diffuse light.
     vDiffuse = Ambient(n) + PointDiffuse(world, n) + uSkyAmbient * rim;
-    vSpecular = uSkyAmbient * (rim * 0.5);
+    vAdded = uSkyAmbient * (rim * 0.5) + emission.rgb * emission.rgb;
+#if SHADOW_TAPS > 0
     vKeyLight = vec2(0.0);
+#endif
     for (int i = 0; i < uDirCount; ++i) {
         vec3 l = -uDirDirection[i];
         float ndl = dot(n, l);
         if (ndl <= 0.0) continue;
-        float highlight = Specular(n, l, v, smoothness);
+        float highlight = Specular(n, l, v, emission.a);
+#if SHADOW_TAPS > 0
         if (i == 0) {
             vKeyLight = vec2(ndl, highlight);
-        } else {
-            vDiffuse += uDirColor[i] * ndl;
-            vSpecular += uDirColor[i] * highlight;
+            continue;
         }
+#endif
+        vDiffuse += uDirColor[i] * ndl;
+        vAdded += uDirColor[i] * highlight;
     }
 }
 #else
@@ -121,8 +128,7 @@ void main() {
 #ifdef GLOW_VERTEX
     vEmission = aEmission.rgb;
 #elif defined(LIGHTING_PER_VERTEX)
-    vEmission = aEmission.rgb * aEmission.rgb;
-    LightVertex(world.xyz, n, aEmission.a);
+    LightVertex(world.xyz, n, aEmission);
 #else
     vWorld = world.xyz;
     vNormal = normal;
@@ -142,10 +148,11 @@ in vec4 vColor;
 in vec3 vShadow;
 #endif
 #ifdef LIGHTING_PER_VERTEX
-in vec3 vEmission;
 in vec3 vDiffuse;
-in vec3 vSpecular;
+in vec3 vAdded;
+#if SHADOW_TAPS > 0
 in vec2 vKeyLight;
+#endif
 #else
 in vec3 vWorld;
 in vec3 vNormal;
@@ -201,9 +208,12 @@ void main() {
     }
     vec3 albedo = base.rgb * base.rgb;
 #ifdef LIGHTING_PER_VERTEX
-    float s = vKeyLight.x > 0.0 ? Shadow() : 1.0;
-    vec3 key = uDirColor[0] * s;
-    vec3 lit = albedo * (vDiffuse + key * vKeyLight.x) + vSpecular + key * vKeyLight.y + vEmission;
+#if SHADOW_TAPS > 0
+    vec3 key = uDirColor[0] * (vKeyLight.x > 0.0 ? Shadow() : 1.0);
+    vec3 lit = albedo * (vDiffuse + key * vKeyLight.x) + vAdded + key * vKeyLight.y;
+#else
+    vec3 lit = albedo * vDiffuse + vAdded;
+#endif
 #else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
