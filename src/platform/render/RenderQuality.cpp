@@ -60,6 +60,7 @@ QualityProfile ProfileFor(RenderQuality quality, bool softwareRenderer) {
             p.shadowMapSize = softwareRenderer ? 0 : 1024;
             p.pointLightsPerPixel = false;
             p.lightingPerVertex = true;
+            p.blendMipmaps = false;
             p.shadowTaps = 1;
             break;
     }

@@ -25,6 +25,8 @@ struct QualityProfile {
     int shadowMapSize = 1024;  // texels along each side (0: no shadows)
     int shadowTaps = 4;        // samples per lookup: 4 (soft edge) or 1
     int msaaSamples = 0;
+    // Textures drawn smaller blend two mipmap levels, else read the nearest one.
+    bool blendMipmaps = true;
 };
 
 RenderQuality ChooseQuality(bool softwareRenderer, int cores);

@@ -293,6 +293,23 @@ TEST_F(RenderScreenshot, LowTierDrawsTheSceneSmallerAndTheInterfaceAtFullSize) {
     EXPECT_GT(ball.r, 2 * ball.g);
 }
 
+// The low tier reads the files' textures from one mipmap level: switching to it (and back)
+// keeps every texture whole, so a textured surface shows its picture at each tier.
+TEST_F(RenderScreenshot, TexturesStayWholeAcrossTierChanges) {
+    const Vector3 probe{-2.0f, 0.0f, 4.0f};
+    const Pixel plain = At(Draw("render_plain.png"), probe);
+    box_->texture = "table/playfield.png";
+    for (RenderQuality tier : {RenderQuality::Medium, RenderQuality::Low, RenderQuality::High}) {
+        renderer_->SetQuality(tier);
+        const Pixel textured = At(Draw("render_textured.png"), probe);
+        EXPECT_GT(std::abs(textured.r - plain.r) + std::abs(textured.g - plain.g) +
+                      std::abs(textured.b - plain.b),
+                  30)
+            << RenderQualityName(tier);
+        EXPECT_GT(textured.r + textured.g + textured.b, 30) << RenderQualityName(tier);
+    }
+}
+
 TEST_F(RenderScreenshot, MissingTextureFallsBackToThePlainColour) {
     const Pixel before = At(Draw("render_before.png"), {-2.0f, 0.0f, 4.0f});
     box_->texture = "textures/does-not-exist.png";
