@@ -168,7 +168,8 @@ void RenderSystem::SetQuality(RenderQuality quality) {
     quality_ = quality;
     profile_ = Resolve(quality, options_, software_);
     Passes& p = *passes_;
-    p.meshes = std::make_unique<MeshPass>(profile_.pointLightsPerPixel, profile_.shadowTaps);
+    p.meshes = std::make_unique<MeshPass>(profile_);
+    p.textures.SetMipmapBlend(profile_.blendMipmaps);
     p.shadowMap =
         profile_.shadowMapSize > 0 ? std::make_unique<ShadowMap>(profile_.shadowMapSize) : nullptr;
     p.final.reset();  // the targets are made again at the new scene size

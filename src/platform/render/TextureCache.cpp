@@ -156,6 +156,8 @@ GLuint TextureCache::ForPath(const std::string& relativePath) {
     GLuint texture = white_;
     if (LoadPng(path, image, error)) {
         texture = Upload(image, true);
+        if (!mipmapBlend_)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         Log::Warning("TextureCache::ForPath() - cannot load texture \"{}\" ({}); drawing it white",
                      path, error);
@@ -179,6 +181,19 @@ GLuint TextureCache::ForImage(const ImagePtr& image) {
         entry.version = image->version;
     }
     return entry.texture;
+}
+
+void TextureCache::SetMipmapBlend(bool blend) {
+    if (blend == mipmapBlend_)
+        return;
+    mipmapBlend_ = blend;
+    for (const auto& [path, texture] : files_) {
+        if (texture == white_)
+            continue;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        blend ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
 }
 
 void TextureCache::Sweep() {
