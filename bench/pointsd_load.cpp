@@ -4,16 +4,18 @@
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
 //                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
-//                [--connections 16]
-//                [--server-cpus 0,1[:2,3...]]
+//                [--connections 16] [--threads 0]
+//                [--server-cpus 0,1[:2,3...]] [--database-cpus 4,5,6,7]
 //
 // --rate paces the clients to that many requests per second in total (0: as fast as they can);
 // a paced request's latency counts from when it was due, so a server that falls behind shows it.
 // --instances runs that many servers in this process on one database, the clients spread over
 // them. --backend postgresql starts a throwaway cluster unless --database names one;
-// --connections sizes each server's pool of PostgreSQL connections.
+// --connections sizes each server's pool of PostgreSQL connections; --threads each server's
+// serving threads (0: one per processor it may run on).
 // --server-cpus pins the servers to those CPUs (one list per instance, separated by ':', reused
-// in turn) and the clients to the others.
+// in turn) and the clients to the others; --database-cpus pins the throwaway PostgreSQL cluster
+// to those CPUs, which the clients leave free too.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <pthread.h>
@@ -49,7 +51,9 @@ struct LoadSettings {
     int instances = 1;
     std::string database;
     int connections = pointsd::PointsConfig{}.databaseConnections;
+    int threads = pointsd::PointsConfig{}.threads;
     std::vector<std::vector<int>> serverCpus;
+    std::vector<int> databaseCpus;
 };
 
 LoadSettings& Settings() {
@@ -93,7 +97,11 @@ public:
         } else if (!settings.database.empty()) {
             conninfo_ = settings.database;
         } else {
+            // The cluster's processes keep the CPUs of the thread that starts them.
+            if (!settings.databaseCpus.empty())
+                PinCurrentThread(settings.databaseCpus, false);
             Cluster("start", "-c synchronous_commit=off");
+            PinCurrentThread({}, true);
             std::ifstream in(state_);
             std::getline(in, conninfo_);
             if (conninfo_.rfind("unavailable", 0) == 0)
@@ -141,6 +149,7 @@ public:
         // Every client mints its key at once.
         config.getIdLimit.burst = 1000;
         config.databaseConnections = settings.connections;
+        config.threads = settings.threads;
         for (int i = 0; i < settings.instances && error_.empty(); ++i) {
             if (!settings.serverCpus.empty()) {
                 PinCurrentThread(
@@ -262,12 +271,11 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.SkipWithError(server.Error().c_str());
         return;
     }
-    if (!settings.serverCpus.empty()) {
-        std::vector<int> all;
-        for (const std::vector<int>& cpus : settings.serverCpus)
-            all.insert(all.end(), cpus.begin(), cpus.end());
-        PinCurrentThread(all, true);
-    }
+    std::vector<int> taken = settings.databaseCpus;
+    for (const std::vector<int>& cpus : settings.serverCpus)
+        taken.insert(taken.end(), cpus.begin(), cpus.end());
+    if (!taken.empty())
+        PinCurrentThread(taken, true);
     for (auto _ : state) {
         std::latch ready(settings.clients + 1);
         std::vector<ClientResult> results(static_cast<size_t>(settings.clients));
@@ -327,10 +335,14 @@ void ParseOwnOptions(int& argc, char** argv) {
             settings.instances = std::max(1, std::stoi(argv[++i]));
         } else if (arg == "--connections" && hasValue) {
             settings.connections = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--threads" && hasValue) {
+            settings.threads = std::max(0, std::stoi(argv[++i]));
         } else if (arg == "--database" && hasValue) {
             settings.database = argv[++i];
         } else if (arg == "--server-cpus" && hasValue) {
             settings.serverCpus = ParseCpus(argv[++i]);
+        } else if (arg == "--database-cpus" && hasValue) {
+            settings.databaseCpus = ParseCpus(argv[++i]).at(0);
         } else {
             argv[kept++] = argv[i];
         }

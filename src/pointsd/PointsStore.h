@@ -60,6 +60,10 @@ public:
 
     virtual ~PointsStore() = default;
 
+    // True when a call waits on another process (a database server) rather than on this
+    // machine's disk, so the server serves the requests on threads that may wait.
+    virtual bool WaitsOnNetwork() const { return false; }
+
     virtual std::optional<std::int64_t> CreateClient(const std::string& keyHash,
                                                      std::int64_t now) = 0;
     virtual std::optional<Client> FindClient(const std::string& keyHash) = 0;
