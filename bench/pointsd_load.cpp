@@ -1,6 +1,8 @@
 // Load generator for the reference reward-points server: concurrent clients, each on its own
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
-// second and latency percentiles. Bounded in requests per client and in wall time.
+// second, latency percentiles and the servers' processor time per request (server_cpu_us, all
+// their threads; a PostgreSQL server's own time not included). Bounded in requests per client and
+// in wall time.
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
 //                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
@@ -20,6 +22,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -209,7 +212,23 @@ private:
 struct ClientResult {
     std::vector<double> latenciesMs;
     int errors = 0;
+    double cpuSeconds = 0.0;
 };
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 ClientResult RunClient(int index, int port, const std::string& cert, const LoadSettings& settings,
                        Clock::time_point deadline, std::latch& ready) {
@@ -253,6 +272,7 @@ ClientResult RunClient(int index, int port, const std::string& cert, const LoadS
         if (!answer || answer->status != 200)
             ++result.errors;
     }
+    result.cpuSeconds = ThreadCpuSeconds();
     return result;
 }
 
@@ -283,6 +303,7 @@ void BM_PointsdLoad(benchmark::State& state) {
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(settings.seconds));
         Clock::time_point start;
+        const double cpuBefore = ProcessCpuSeconds();
         for (int c = 0; c < settings.clients; ++c) {
             threads.emplace_back([&, c] {
                 results[static_cast<size_t>(c)] =
@@ -294,12 +315,15 @@ void BM_PointsdLoad(benchmark::State& state) {
         for (std::thread& t : threads)
             t.join();
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        // What the servers' threads used: the whole process less the clients' threads.
+        double serverCpu = ProcessCpuSeconds() - cpuBefore;
 
         std::vector<double> latencies;
         int errors = 0;
         for (ClientResult& r : results) {
             latencies.insert(latencies.end(), r.latenciesMs.begin(), r.latenciesMs.end());
             errors += r.errors;
+            serverCpu -= r.cpuSeconds;
         }
         std::sort(latencies.begin(), latencies.end());
         state.SetIterationTime(wall);
@@ -309,6 +333,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.counters["p50_ms"] = Percentile(latencies, 0.50);
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
         state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+        state.counters["server_cpu_us"] =
+            latencies.empty() ? 0.0 : serverCpu * 1e6 / static_cast<double>(latencies.size());
     }
 }
 

@@ -177,9 +177,13 @@ struct PointsServer::Impl {
 
     const PointsConfig& Config() const { return service.Config(); }
 
+    enum class Storage { Reads, Writes };
+
     // An API route: checks the game slug of the path, then the caller's rate when limited.
-    void Api(const std::string& method, const std::string& name, Handler handler,
+    // It waits when the store's reads (or writes) do.
+    void Api(const std::string& method, const std::string& name, Storage storage, Handler handler,
              RateLimiter* limiter = nullptr) {
+        const PointsStore& store = service.Store();
         Add(
             method, "/client-api/([^/]+)/" + name + "/",
             [this, handler, limiter](const Call& call) {
@@ -189,11 +193,11 @@ struct PointsServer::Impl {
                     return Reply::Error(429, "too many requests, try again later");
                 return handler(call);
             },
-            service.Store().WaitsOnNetwork());
+            storage == Storage::Reads ? store.ReadsWait() : store.WritesWait());
     }
 
     // The market's pages may hash a password, so they always go to a worker; the client
-    // API's requests take tens of microseconds on a local database and stay on the serving
+    // API's reads take tens of microseconds on a local database and stay on the serving
     // thread, which saves two thread switches per request.
     void Add(const std::string& method, const std::string& path, Handler handler,
              bool waits = true) {
@@ -209,18 +213,19 @@ struct PointsServer::Impl {
 
     void Routes() {
         Api(
-            "POST", "getId", [this](const Call&) { return service.IssueKey(); }, &idLimiter);
-        Api("GET", "getAccountInfo",
+            "POST", "getId", Storage::Writes, [this](const Call&) { return service.IssueKey(); },
+            &idLimiter);
+        Api("GET", "getAccountInfo", Storage::Reads,
             [this](const Call& call) { return service.AccountInfo(call.authorization); });
         Api(
-            "POST", "getOtt",
+            "POST", "getOtt", Storage::Writes,
             [this](const Call& call) { return service.SignInAddress(call.authorization); },
             &ottLimiter);
-        Api("GET", "getAchievements",
+        Api("GET", "getAchievements", Storage::Reads,
             [this](const Call& call) { return service.History(call.authorization); });
-        Api("POST", "addAchievement",
+        Api("POST", "addAchievement", Storage::Writes,
             [this](const Call& call) { return service.Add(call.authorization, call.body); });
-        Api("POST", "sendAchievements",
+        Api("POST", "sendAchievements", Storage::Writes,
             [this](const Call& call) { return service.Send(call.authorization); });
         MarketRoutes();
     }

@@ -60,9 +60,11 @@ public:
 
     virtual ~PointsStore() = default;
 
-    // True when a call waits on another process (a database server) rather than on this
-    // machine's disk, so the server serves the requests on threads that may wait.
-    virtual bool WaitsOnNetwork() const { return false; }
+    // Whether the reads (the writes) wait long, on a database across the network or on a
+    // commit reaching the disk; the server then serves those requests on threads that may
+    // wait, not on the threads that serve the connections.
+    virtual bool ReadsWait() const { return false; }
+    virtual bool WritesWait() const { return false; }
 
     virtual std::optional<std::int64_t> CreateClient(const std::string& keyHash,
                                                      std::int64_t now) = 0;

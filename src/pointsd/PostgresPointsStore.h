@@ -23,7 +23,8 @@ public:
     // The database, user and host it uses, without the password; set by Open.
     const std::string& Description() const { return description_; }
 
-    bool WaitsOnNetwork() const override { return true; }
+    bool ReadsWait() const override { return true; }
+    bool WritesWait() const override { return true; }
     std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now) override;
     std::optional<Client> FindClient(const std::string& keyHash) override;
     AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,

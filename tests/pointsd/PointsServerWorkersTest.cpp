@@ -37,7 +37,7 @@ TEST(WorkerPoolTest, CloseRunsTheQueuedJobsAndRefusesLaterOnes) {
 // opens the gate.
 class GatedStore : public pointsd::SqlitePointsStore {
 public:
-    bool WaitsOnNetwork() const override { return true; }
+    bool ReadsWait() const override { return true; }
     std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) override {
         std::unique_lock lock(mutex_);
         ++waiting_;
