@@ -89,8 +89,7 @@ void PinCurrentThread(const std::vector<int>& cpus, bool exclude) {
 }
 
 // The database the servers share: a SQLite file in the bench folder, the PostgreSQL database
-// given, or a throwaway cluster (committing without waiting for the disk, as SQLite's WAL
-// with synchronous=NORMAL does).
+// given, or a throwaway cluster (each commit on the disk before it is answered, as with SQLite).
 class BenchDatabase {
 public:
     BenchDatabase(const LoadSettings& settings, const std::filesystem::path& dir)
@@ -103,7 +102,7 @@ public:
             // The cluster's processes keep the CPUs of the thread that starts them.
             if (!settings.databaseCpus.empty())
                 PinCurrentThread(settings.databaseCpus, false);
-            Cluster("start", "-c synchronous_commit=off");
+            Cluster("start", "");
             PinCurrentThread({}, true);
             std::ifstream in(state_);
             std::getline(in, conninfo_);
