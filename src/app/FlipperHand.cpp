@@ -1,0 +1,150 @@
+#include "app/FlipperHand.h"
+
+#include <cmath>
+
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+// How far past the pivot and the tip a ball still counts as on the bat.
+constexpr float kPastEnds = 1.5f;
+
+}  // namespace
+
+FlipperHand::FlipperHand(const Bat& bat, std::vector<float> lineZ)
+    : bat_(bat), lineZ_(std::move(lineZ)), table_(static_cast<int>(lineZ_.size())) {}
+
+Vector2 FlipperHand::Local(const Vector3& position) const {
+    Vector3 offset = position - bat_.pivot;
+    offset.y = 0.0f;
+    return {glm::dot(offset, bat_.along), glm::dot(offset, bat_.normal)};
+}
+
+bool FlipperHand::Decide(const std::vector<BallState>& balls,
+                         const std::vector<ShotTable::Aim>& aims, double now) {
+    FollowShots(balls, now);
+    if (striking_) {
+        if (now - since_ >= kStrikeHold)
+            Release(now);
+        return striking_;
+    }
+    return DecideIdle(balls, aims, now);
+}
+
+bool FlipperHand::DecideIdle(const std::vector<BallState>& balls,
+                             const std::vector<ShotTable::Aim>& aims, double now) {
+    if (now - since_ < kReleasePause)
+        return false;
+    bool onBat = false;
+    for (const BallState& ball : balls) {
+        const Vector2 at = Local(ball.position);
+        if (at.x < -kPastEnds || at.x > bat_.length + kPastEnds)
+            continue;
+        if (std::abs(at.y) < kOnBat) {
+            onBat = true;
+            if (PlayOnBat(ball, at.x, aims, now))
+                return true;
+            continue;
+        }
+        const float down = -glm::dot(ball.velocity, bat_.normal);
+        if (at.y > kFallHeight || down <= kFallSpeed)
+            continue;
+        // Where along the bat's line the falling ball will come down, and how soon.
+        const float wait = (at.y - kRestHeight) / down;
+        const float landing = at.x + glm::dot(ball.velocity, bat_.along) * wait;
+        if (landing >= kLandFrom && landing <= bat_.length + kPastTip && wait < kSwingTime) {
+            ++counts_.quickFlips;
+            Strike(ball, -1, ShotTable::Aim{-1}, now);
+            return true;
+        }
+    }
+    if (!onBat)
+        planned_ = -1;
+    return false;
+}
+
+bool FlipperHand::PlayOnBat(const BallState& ball, float along,
+                            const std::vector<ShotTable::Aim>& aims, double now) {
+    const int bin = ShotTable::BinOf(along);
+    if (ball.number != planned_) {
+        planned_ = ball.number;
+        plannedBin_ = table_.BestBin(bin, aims);
+        plannedAt_ = now;
+        if (plannedBin_ >= 0 && table_.Shots(plannedBin_) < ShotTable::kTrials)
+            ++counts_.trialShots;
+    }
+    const bool pastBins = along >= ShotTable::BinStart(ShotTable::kBins);
+    if (pastBins || plannedBin_ < 0 || now - plannedAt_ > kMaxWait) {
+        ++counts_.quickFlips;
+        Strike(ball, -1, ShotTable::Aim{-1}, now);
+        return true;
+    }
+    if (bin < plannedBin_)
+        return false;
+    ++counts_.aimedShots;
+    Strike(ball, bin, BestAim(table_, bin, aims), now);
+    return true;
+}
+
+void FlipperHand::Strike(const BallState& ball, int bin, const ShotTable::Aim& aim, double now) {
+    follows_.push_back({ball.number, bin, aim, now, ball.position,
+                        std::vector<std::optional<float>>(lineZ_.size())});
+    striking_ = true;
+    since_ = now;
+}
+
+void FlipperHand::Release(double now) {
+    striking_ = false;
+    since_ = now;
+    planned_ = -1;
+}
+
+void FlipperHand::FollowShots(const std::vector<BallState>& balls, double now) {
+    for (auto it = follows_.begin(); it != follows_.end();) {
+        const BallState* ball = nullptr;
+        for (const BallState& b : balls) {
+            if (b.number == it->ball)
+                ball = &b;
+        }
+        if (!ball || now - it->pressed > kFollowTime) {
+            File(*it);
+            it = follows_.erase(it);
+            continue;
+        }
+        const Vector3 p = ball->position;
+        for (size_t line = 0; line < lineZ_.size(); ++line) {
+            const float z = lineZ_[line];
+            if (it->crossings[line] || !(it->last.z < z && p.z >= z))
+                continue;
+            const float t = (z - it->last.z) / (p.z - it->last.z);
+            it->crossings[line] = it->last.x + t * (p.x - it->last.x);
+        }
+        it->last = p;
+        ++it;
+    }
+}
+
+void FlipperHand::File(const Follow& follow) {
+    if (follow.bin < 0)
+        return;
+    table_.Record(follow.bin, follow.crossings);
+    const ShotTable::Aim& aim = follow.aim;
+    if (aim.line >= 0 && follow.crossings[aim.line] &&
+        std::abs(*follow.crossings[aim.line] - aim.x) <= aim.halfWidth)
+        ++counts_.onTarget;
+}
+
+ShotTable::Aim FlipperHand::BestAim(const ShotTable& table, int bin,
+                                    const std::vector<ShotTable::Aim>& aims) {
+    ShotTable::Aim best{-1};
+    double bestWorth = 0.0;
+    for (const ShotTable::Aim& aim : aims) {
+        const double worth = aim.worth * table.HitChance(bin, aim.line, aim.x, aim.halfWidth);
+        if (worth > bestWorth) {
+            bestWorth = worth;
+            best = aim;
+        }
+    }
+    return best;
+}
