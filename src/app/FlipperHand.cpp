@@ -39,16 +39,16 @@ bool FlipperHand::DecideIdle(const std::vector<BallState>& balls,
     bool onBat = false;
     for (const BallState& ball : balls) {
         const Vector2 at = Local(ball.position);
-        if (at.x < -kPastEnds || at.x > bat_.length + kPastEnds)
+        if (at.x < -kPastEnds || at.x > bat_.length + kPastTip)
             continue;
-        if (std::abs(at.y) < kOnBat) {
+        if (std::abs(at.y) < kOnBat && at.x <= bat_.length + kPastEnds) {
             onBat = true;
             if (PlayOnBat(ball, at.x, aims, now))
                 return true;
             continue;
         }
         const float down = -glm::dot(ball.velocity, bat_.normal);
-        if (at.y > kFallHeight || down <= kFallSpeed)
+        if (at.y < kOnBat || at.y > kFallHeight || down <= kFallSpeed)
             continue;
         // Where along the bat's line the falling ball will come down, and how soon.
         const float wait = (at.y - kRestHeight) / down;

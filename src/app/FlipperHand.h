@@ -47,11 +47,11 @@ public:
     static constexpr float kFallHeight = 11.0f;
     static constexpr float kFallSpeed = 4.0f;
     static constexpr float kLandFrom = 0.5f;
-    static constexpr float kPastTip = 2.5f;
+    static constexpr float kPastTip = 1.5f;
     static constexpr float kSwingTime = 0.1f;
     // A ball that has not reached its planned point this long after it came on the bat (held
     // up in the corner by the pivot) is struck where it is.
-    static constexpr double kMaxWait = 1.0;
+    static constexpr double kMaxWait = 2.0;
     // A strike holds the bat up this long; after a release the touch stays off this long.
     static constexpr double kStrikeHold = 0.25;
     static constexpr double kReleasePause = 0.12;
