@@ -25,12 +25,12 @@ class IngameManager;
 // ball's position and velocity: a ball on the bat is let roll to the point of the bat whose
 // shots have best reached the targets the table rewards now (ShotTargets: unlit lamps of the
 // slot's start group, standing drop targets, the coin target, bumpers, lane mouths), and struck
-// there; what each point's shots do is learned from the shots of the run; a falling ball is
-// struck by the swing just before it lands. With no bat swinging it changes lanes as players
-// do: a tap of the flipper that moves the lit lamp of a lamp pair out of the lane a climbing
-// ball is about to roll through. It nudges when a ball heads down an outlane. After a game over
-// it goes back to the ready screen and plays again. It decides at the end of each frame; its
-// presses reach the game in the next frame.
+// there; a falling ball is swung at the time before its landing whose shots from that landing
+// point best reach them; what each stroke does is learned from the shots of the run. With no bat
+// swinging it changes lanes as players do: a tap of the flipper that moves the lit lamp of a lamp
+// pair out of the lane a climbing ball is about to roll through. It nudges when a ball heads down
+// an outlane. After a game over it goes back to the ready screen and plays again. It decides at the
+// end of each frame; its presses reach the game in the next frame.
 class AutoPlayer : public platform::EngineSystem {
 public:
     struct Stats {

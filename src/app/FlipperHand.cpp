@@ -1,5 +1,6 @@
 #include "app/FlipperHand.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::Vector2;
@@ -9,11 +10,20 @@ namespace {
 
 // How far past the pivot and the tip a ball still counts as on the bat.
 constexpr float kPastEnds = 1.5f;
+constexpr int kSwings = static_cast<int>(FlipperHand::kSwingTimes.size());
 
 }  // namespace
 
 FlipperHand::FlipperHand(const Bat& bat, std::vector<float> lineZ)
-    : bat_(bat), lineZ_(std::move(lineZ)), table_(static_cast<int>(lineZ_.size())) {}
+    : bat_(bat),
+      lineZ_(std::move(lineZ)),
+      rolling_(kPoints, static_cast<int>(lineZ_.size())),
+      falling_(kPoints * kSwings, static_cast<int>(lineZ_.size())) {}
+
+int FlipperHand::PointOf(float along) {
+    const int point = static_cast<int>(std::floor((along - kFirstAlong) / kPointWidth));
+    return point >= 0 && point < kPoints ? point : -1;
+}
 
 Vector2 FlipperHand::Local(const Vector3& position) const {
     Vector3 offset = position - bat_.pivot;
@@ -53,11 +63,9 @@ bool FlipperHand::DecideIdle(const std::vector<BallState>& balls,
         // Where along the bat's line the falling ball will come down, and how soon.
         const float wait = (at.y - kRestHeight) / down;
         const float landing = at.x + glm::dot(ball.velocity, bat_.along) * wait;
-        if (landing >= kLandFrom && landing <= bat_.length + kPastTip && wait < kSwingTime) {
-            ++counts_.quickFlips;
-            Strike(ball, -1, ShotTable::Aim{-1}, now);
+        if (landing >= kLandFrom && landing <= bat_.length + kPastTip &&
+            PlayFalling(ball, landing, wait, aims, now))
             return true;
-        }
     }
     if (!onBat)
         planned_ = -1;
@@ -66,29 +74,54 @@ bool FlipperHand::DecideIdle(const std::vector<BallState>& balls,
 
 bool FlipperHand::PlayOnBat(const BallState& ball, float along,
                             const std::vector<ShotTable::Aim>& aims, double now) {
-    const int bin = ShotTable::BinOf(along);
+    const int point = PointOf(along);
     if (ball.number != planned_) {
+        std::vector<int> ahead;
+        for (int p = std::max(point, kFirstTrialPoint); p < kPoints; ++p)
+            ahead.push_back(p);
         planned_ = ball.number;
-        plannedBin_ = table_.BestBin(bin, aims);
+        plannedPoint_ = rolling_.Best(ahead, aims);
         plannedAt_ = now;
-        if (plannedBin_ >= 0 && table_.Shots(plannedBin_) < ShotTable::kTrials)
-            ++counts_.trialShots;
     }
-    const bool pastBins = along >= ShotTable::BinStart(ShotTable::kBins);
-    if (pastBins || plannedBin_ < 0 || now - plannedAt_ > kMaxWait) {
+    const bool pastPoints = along >= PointStart(kPoints);
+    if (pastPoints || plannedPoint_ < 0 || now - plannedAt_ > kMaxWait) {
         ++counts_.quickFlips;
-        Strike(ball, -1, ShotTable::Aim{-1}, now);
+        Strike(ball, nullptr, -1, aims, now);
         return true;
     }
-    if (bin < plannedBin_)
+    if (point < plannedPoint_)
         return false;
-    ++counts_.aimedShots;
-    Strike(ball, bin, BestAim(table_, bin, aims), now);
+    Strike(ball, &rolling_, point, aims, now);
     return true;
 }
 
-void FlipperHand::Strike(const BallState& ball, int bin, const ShotTable::Aim& aim, double now) {
-    follows_.push_back({ball.number, bin, aim, now, ball.position,
+bool FlipperHand::PlayFalling(const BallState& ball, float landing, float wait,
+                              const std::vector<ShotTable::Aim>& aims, double now) {
+    const int point = std::clamp(PointOf(landing), 0, kPoints - 1);
+    if (ball.number != fallPlanned_) {
+        std::vector<int> swings;
+        for (int s = 0; s < kSwings; ++s)
+            swings.push_back(point * kSwings + s);
+        fallPlanned_ = ball.number;
+        fallSwing_ = falling_.Best(swings, aims) % kSwings;
+    }
+    if (wait >= kSwingTimes[static_cast<size_t>(fallSwing_)])
+        return false;
+    fallPlanned_ = -1;
+    Strike(ball, &falling_, point * kSwings + fallSwing_, aims, now);
+    return true;
+}
+
+void FlipperHand::Strike(const BallState& ball, ShotTable* table, int stroke,
+                         const std::vector<ShotTable::Aim>& aims, double now) {
+    ShotTable::Aim aim{-1};
+    if (table) {
+        ++counts_.aimedShots;
+        if (table->Shots(stroke) < ShotTable::kTrials)
+            ++counts_.trialShots;
+        aim = BestAim(*table, stroke, aims);
+    }
+    follows_.push_back({ball.number, table, stroke, aim, now, ball.position,
                         std::vector<std::optional<float>>(lineZ_.size())});
     striking_ = true;
     since_ = now;
@@ -126,21 +159,21 @@ void FlipperHand::FollowShots(const std::vector<BallState>& balls, double now) {
 }
 
 void FlipperHand::File(const Follow& follow) {
-    if (follow.bin < 0)
+    if (!follow.table)
         return;
-    table_.Record(follow.bin, follow.crossings);
+    follow.table->Record(follow.stroke, follow.crossings);
     const ShotTable::Aim& aim = follow.aim;
     if (aim.line >= 0 && follow.crossings[aim.line] &&
         std::abs(*follow.crossings[aim.line] - aim.x) <= aim.halfWidth)
         ++counts_.onTarget;
 }
 
-ShotTable::Aim FlipperHand::BestAim(const ShotTable& table, int bin,
+ShotTable::Aim FlipperHand::BestAim(const ShotTable& table, int stroke,
                                     const std::vector<ShotTable::Aim>& aims) {
     ShotTable::Aim best{-1};
     double bestWorth = 0.0;
     for (const ShotTable::Aim& aim : aims) {
-        const double worth = aim.worth * table.HitChance(bin, aim.line, aim.x, aim.halfWidth);
+        const double worth = aim.worth * table.HitChance(stroke, aim.line, aim.x, aim.halfWidth);
         if (worth > bestWorth) {
             bestWorth = worth;
             best = aim;

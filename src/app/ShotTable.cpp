@@ -2,19 +2,14 @@
 
 #include <cmath>
 
-int ShotTable::BinOf(float along) {
-    const int bin = static_cast<int>(std::floor((along - kFirstAlong) / kBinWidth));
-    return bin >= 0 && bin < kBins ? bin : -1;
-}
-
-void ShotTable::Record(int bin, const std::vector<std::optional<float>>& crossings) {
-    if (bin < 0 || bin >= kBins)
+void ShotTable::Record(int stroke, const std::vector<std::optional<float>>& crossings) {
+    if (stroke < 0 || stroke >= strokes_)
         return;
-    ++shots_[bin];
+    ++shots_[static_cast<size_t>(stroke)];
     for (int line = 0; line < lines_ && line < static_cast<int>(crossings.size()); ++line) {
         if (!crossings[line])
             continue;
-        Cell& cell = At(bin, line);
+        Cell& cell = At(stroke, line);
         ++cell.crossed;
         const double delta = *crossings[line] - cell.mean;
         cell.mean += delta / cell.crossed;
@@ -22,13 +17,12 @@ void ShotTable::Record(int bin, const std::vector<std::optional<float>>& crossin
     }
 }
 
-double ShotTable::HitChance(int bin, int line, float x, float halfWidth) const {
-    if (shots_[bin] == 0)
+double ShotTable::HitChance(int stroke, int line, float x, float halfWidth) const {
+    const int shots = Shots(stroke);
+    const Cell& cell = At(stroke, line);
+    if (shots == 0 || cell.crossed == 0)
         return 0.0;
-    const Cell& cell = At(bin, line);
-    if (cell.crossed == 0)
-        return 0.0;
-    const double reach = static_cast<double>(cell.crossed) / shots_[bin];
+    const double reach = static_cast<double>(cell.crossed) / shots;
     const double spread = std::sqrt(cell.squares / cell.crossed + kMinSpread * kMinSpread);
     const double scale = spread * std::sqrt(2.0);
     const double inside = 0.5 * (std::erf((x + halfWidth - cell.mean) / scale) -
@@ -36,22 +30,25 @@ double ShotTable::HitChance(int bin, int line, float x, float halfWidth) const {
     return reach * inside;
 }
 
-int ShotTable::BestBin(int firstBin, const std::vector<Aim>& aims) const {
-    if (firstBin < 0)
-        firstBin = 0;
-    for (int bin = firstBin; bin < kBins; ++bin) {
-        if (shots_[bin] < kTrials)
-            return bin;
+double ShotTable::Promise(int stroke, const std::vector<Aim>& aims) const {
+    double worth = 0.0;
+    for (const Aim& aim : aims)
+        worth += aim.worth * HitChance(stroke, aim.line, aim.x, aim.halfWidth);
+    return worth;
+}
+
+int ShotTable::Best(const std::vector<int>& candidates, const std::vector<Aim>& aims) const {
+    for (int stroke : candidates) {
+        if (Shots(stroke) < kTrials)
+            return stroke;
     }
     int best = -1;
     double bestWorth = -1.0;
-    for (int bin = firstBin; bin < kBins; ++bin) {
-        double worth = 0.0;
-        for (const Aim& aim : aims)
-            worth += aim.worth * HitChance(bin, aim.line, aim.x, aim.halfWidth);
+    for (int stroke : candidates) {
+        const double worth = Promise(stroke, aims);
         if (worth > bestWorth) {
             bestWorth = worth;
-            best = bin;
+            best = stroke;
         }
     }
     return best;

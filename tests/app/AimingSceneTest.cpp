@@ -147,21 +147,24 @@ TEST_F(AimingSceneTest, AShotAimedFromTheLeftFlipperReachesTheTargetItWasAimedAt
     FlipperHand hand(bat, lines);
     // One trial shot from each point of the bat; after each the ball is parked at the top of
     // the table (it rolls down through the lines, which counts for nothing) until it is filed.
-    for (int bin = 0; bin < ShotTable::kBins; ++bin) {
+    for (int point = FlipperHand::kFirstTrialPoint; point < FlipperHand::kPoints; ++point) {
         ASSERT_FALSE(manager->BallCtrl->CurrentBallList().empty());
-        PlaceOnBat(bat, ShotTable::BinStart(bin) + 0.5f * ShotTable::kBinWidth);
+        PlaceOnBat(bat, FlipperHand::PointStart(point) + 0.5f * FlipperHand::kPointWidth);
         Play(hand, aims, 1.5f);
         TheBall().transform().SetPosition({0.0f, 1.0f, 97.0f});
         TheBall().Rig->SetVelocity(Vector3(0.0f));
         Play(hand, aims, 1.7f);
     }
-    ASSERT_EQ(hand.counts().trialShots, ShotTable::kBins);
+    for (int point = FlipperHand::kFirstTrialPoint; point < FlipperHand::kPoints; ++point)
+        ASSERT_EQ(hand.rolling().Shots(point), 1) << point;
+    const int aimedBefore = hand.counts().aimedShots;
+    const int onTargetBefore = hand.counts().onTarget;
     // The ball put down by the pivot rolls down the bat; the hand strikes it at the point
     // whose trial reached a target, and the shot crosses that target's line on it.
     PlaceOnBat(bat, 0.6f);
     Play(hand, aims, 2.0f + static_cast<float>(FlipperHand::kFollowTime));
-    EXPECT_EQ(hand.counts().aimedShots, ShotTable::kBins + 1);
-    EXPECT_EQ(hand.counts().onTarget, 1);
+    EXPECT_EQ(hand.counts().aimedShots, aimedBefore + 1);
+    EXPECT_EQ(hand.counts().onTarget, onTargetBefore + 1);
 }
 
 }  // namespace
