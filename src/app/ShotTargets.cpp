@@ -7,6 +7,7 @@
 #include "playfield/GateEntrance.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupPoint.h"
+#include "playfield/GroupTargetPoint.h"
 #include "playfield/Poll.h"
 #include "playfield/RailEntrance.h"
 #include "playfield/Slot.h"
@@ -63,12 +64,24 @@ double ShotTargets::Worth(size_t i) const {
     switch (target.kind) {
         case Kind::SlotLamp: {
             const auto* slot = static_cast<const Slot*>(slot_.get());
-            const bool spinning = slot && slot->Rolling();
-            return !spinning && !static_cast<const GroupItem*>(component)->Activate ? kSlotLampWorth
-                                                                                    : 0.0;
+            if (!slot || slot->Rolling() || static_cast<const GroupItem*>(component)->Activate)
+                return 0.0;
+            int lit = 0;
+            for (const auto& lamp : slot->StartGroup->items)
+                lit += lamp && lamp->Activate;
+            return kSlotLampWorth * (1.0 + kProgressWorth * lit);
         }
-        case Kind::DropTarget:
-            return static_cast<const DropTarget*>(component)->Down ? 0.0 : kDropTargetWorth;
+        case Kind::DropTarget: {
+            const auto* drop = static_cast<const TargetPoint*>(component);
+            if (drop->Down)
+                return 0.0;
+            int down = 0;
+            if (drop->parent) {
+                for (const auto& other : drop->parent->Targets)
+                    down += other && other->Down;
+            }
+            return kDropTargetWorth * (1.0 + kProgressWorth * down);
+        }
         case Kind::CoinTarget:
             return static_cast<const DropTarget*>(component)->Down ? 0.0 : kCoinTargetWorth;
         case Kind::Bumper:

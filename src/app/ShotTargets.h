@@ -26,6 +26,9 @@ public:
     static constexpr double kCoinTargetWorth = 2.0;
     static constexpr double kBumperWorth = 3.0;
     static constexpr double kLaneMouthWorth = 0.5;
+    // A lamp or a drop target is worth this much more for each lamp of its group already lit,
+    // or each target of its bank already down: the shot that completes a group pays most.
+    static constexpr double kProgressWorth = 0.5;
 
     struct Target {
         Kind kind = Kind::LaneMouth;

@@ -122,14 +122,25 @@ TEST_F(AimingSceneTest, TheTargetsAreFoundByTypeAndAreWorthAShotOnlyWhileTheySco
         EXPECT_GT(target.position.z, 20.0f) << i;
         EXPECT_LT(std::abs(target.position.x), 28.0f) << i;
     }
-    // A lit lamp and a fallen target are worth nothing; the lamp's neighbour still is.
+    // A lit lamp and a fallen target are worth nothing; the rest of their group and bank are
+    // worth more than before, being nearer completion.
+    std::vector<double> before;
+    for (size_t i = 0; i < targets.targets().size(); ++i)
+        before.push_back(targets.Worth(i));
     slot->StartGroup->items[0]->TurnOn();
     engine.FindObjectsOfType<TargetPoint>().front()->Down = true;
     for (size_t i = 0; i < targets.targets().size(); ++i) {
-        const auto* component = targets.targets()[i].component.get();
-        const bool scored = component == slot->StartGroup->items[0].get() ||
-                            component == engine.FindObjectsOfType<TargetPoint>().front();
-        EXPECT_EQ(targets.Worth(i) == 0.0, scored) << i;
+        const auto& target = targets.targets()[i];
+        const bool scored =
+            target.component.get() == slot->StartGroup->items[0].get() ||
+            target.component.get() == engine.FindObjectsOfType<TargetPoint>().front();
+        const bool grouped = target.kind == Kind::SlotLamp || target.kind == Kind::DropTarget;
+        if (scored)
+            EXPECT_EQ(targets.Worth(i), 0.0) << i;
+        else if (grouped)
+            EXPECT_GT(targets.Worth(i), before[i]) << i;
+        else
+            EXPECT_EQ(targets.Worth(i), before[i]) << i;
     }
 }
 
