@@ -41,6 +41,26 @@ TEST_F(MovedPoseTest, MovedParentMovesItsChildrensColliders) {
     EXPECT_EQ(recorder->collisions, 1);
 }
 
+// Moves are followed through the hierarchy as it is now: a wall handed to another holder moves
+// with that one, and no longer with the first.
+TEST_F(MovedPoseTest, ReparentedColliderFollowsItsNewParent) {
+    GameObject* first = engine.CreateObject("First");
+    GameObject* second = engine.CreateObject("Second");
+    second->transform().SetPosition({50, 0, 0});
+    GameObject* wall = engine.CreateObject("Wall", engine.CreateObject("Arm", first));
+    wall->AddComponent<BoxCollider>()->SetSize({10, 10, 1});
+    wall->transform().SetPosition({50, 0, 0});
+    ContactRecorder* recorder = nullptr;
+    Shoot(recorder);
+    Steps(2);
+    wall->transform().parent()->SetParent(&second->transform());
+    Steps(2);
+    first->transform().SetPosition({-50, 0, 0});
+    second->transform().SetPosition({0, 0, 10});
+    Seconds(0.5f);
+    EXPECT_EQ(recorder->collisions, 1);
+}
+
 TEST_F(MovedPoseTest, LayerChangeRefiltersWithoutAMove) {
     constexpr int kGhost = 20;
     physics.SetLayersCollide(kGhost, Layers::kBall, false);
