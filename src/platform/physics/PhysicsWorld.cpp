@@ -575,6 +575,7 @@ void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
         record->preVelocity = record->body->getLinearVelocity();
     }
     DriveJoints(dt);
+    KeepKinematicContactsAwake();
     world_.stepSimulation(dt, 0, dt);
     BounceSweptStops();
     WriteBackBodies();
@@ -593,6 +594,21 @@ void PhysicsWorld::FlushBodies() {
     for (auto& joint : joints_) {
         if (!joint->constraint)
             BuildJoint(*joint);
+    }
+}
+
+// A body touching a kinematic one stays awake, asleep or not the kinematic body: resting on a
+// drop target or against a moving part it keeps settling, as next to a part that never sleeps.
+void PhysicsWorld::KeepKinematicContactsAwake() {
+    const int manifolds = dispatcher_.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m.getBody0();
+        const btCollisionObject* b = m.getBody1();
+        if (a->isKinematicObject() && a->hasContactResponse() && !b->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(b)->activate();
+        if (b->isKinematicObject() && b->hasContactResponse() && !a->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(a)->activate();
     }
 }
 

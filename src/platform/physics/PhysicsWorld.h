@@ -128,6 +128,7 @@ private:
     void SyncColliders(const std::vector<ColliderRecord*>& moved);
     void MoveStandalone(btCollisionObject& object, const btTransform& pose);
     void DriveJoints(float dt);
+    void KeepKinematicContactsAwake();
     void WriteBackBodies();
     void CollectContacts();
     void CollectOverlaps();

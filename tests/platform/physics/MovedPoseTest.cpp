@@ -170,6 +170,22 @@ TEST_F(MovedPoseTest, IdleKinematicBodySleepsAndPushesOnceMovedAgain) {
     EXPECT_GT(ball->transform().position().z, paddle->transform().position().z + 1.0f);
 }
 
+// A body resting on a kinematic one never falls asleep, asleep or not the kinematic body: it
+// keeps settling as it would on a part that never sleeps.
+TEST_F(MovedPoseTest, BodyRestingOnAnIdleKinematicBodyStaysAwake) {
+    physics.SetGravity({0, -30, 0});
+    GameObject* platform = MakeBox({0, -1, 0}, {40, 2, 40});
+    auto* platformBody = platform->AddComponent<Rigidbody>();
+    platformBody->SetKinematic(true);
+    GameObject* crate = engine.CreateObject("Crate");
+    crate->transform().SetPosition({0, 1, 0});
+    crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    Rigidbody* body = crate->AddComponent<Rigidbody>();
+    Seconds(6.0f);
+    EXPECT_TRUE(platformBody->IsSleeping());
+    EXPECT_FALSE(body->IsSleeping());
+}
+
 struct TurnCase {
     const char* name;
     bool sphere;
