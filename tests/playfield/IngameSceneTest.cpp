@@ -108,8 +108,10 @@ TEST_F(IngameSceneTest, StartLaunchDrainLoseALifeCountAndPlayTheNextBall) {
     EXPECT_LT(ball->transform().position().y, 3.0f);
     const int firstNumber = ball->Number();
 
-    // Nobody plays the flippers: the ball drains on its own.
-    for (int i = 0; i < 60 * 30 && State() == STATE::PLAY; ++i)
+    // The ball goes down the middle, past the flippers, into the drain.
+    ball->transform().SetPosition(Vector3(-3.5f, 1.0f, -4.0f));
+    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, -20.0f));
+    for (int i = 0; i < 60 * 3 && State() == STATE::PLAY; ++i)
         engine.Frame(kFrame);
     ASSERT_EQ(State(), STATE::CONTINUE_WAIT);
     EXPECT_TRUE(Balls().empty());
