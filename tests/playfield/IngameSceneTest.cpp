@@ -26,6 +26,7 @@
 #include "playfield/CoinTargetPoint.h"
 #include "playfield/DropTarget.h"
 #include "playfield/Flipper.h"
+#include "playfield/GateEntrance.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupPoint.h"
 #include "playfield/GroupTargetPoint.h"
@@ -362,6 +363,31 @@ TEST_F(IngameSceneTest, ABallAtThePlungerLaneEntranceIsCaughtFiredAndComesBackTo
     }
     EXPECT_TRUE(backInPlay);
     EXPECT_EQ(State(), STATE::PLAY);
+}
+
+TEST_F(IngameSceneTest, TheTunnelFromTheLeftDropsTheBallIntoThePlungerLane) {
+    GateEntrance* left = nullptr;
+    for (GateEntrance* mouth : engine.FindObjectsOfType<GateEntrance>()) {
+        if (mouth->IsLeft)
+            left = mouth;
+    }
+    ASSERT_NE(left, nullptr);
+    auto* shooter = engine.FindObjectOfType<Shooter>();
+    ASSERT_NE(shooter, nullptr);
+    Seconds(0.7f);
+    TapStart();
+    Ball* ball = LiveBall();
+    ASSERT_NE(ball, nullptr);
+    // Up the left side into the tunnel's mouth, as a shot up the spinner lane arrives.
+    const Vector3 mouth = left->transform().position();
+    ball->transform().SetPosition(Vector3(mouth.x, 1.0f, mouth.z - 3.0f));
+    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 20.0f));
+    bool caught = false;
+    for (int i = 0; i < 60 * 5 && !caught; ++i) {
+        engine.Frame(kFrame);
+        caught = shooter->NowEngaging();
+    }
+    EXPECT_TRUE(caught);
 }
 
 TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {
