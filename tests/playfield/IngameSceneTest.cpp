@@ -190,6 +190,9 @@ TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
         {"where the drop bank used to trap balls", {5.2f, 1.0f, 92.6f}, 86.0f},
         {"right corner under the arch", {16.5f, 1.0f, 92.0f}, 86.0f},
         {"corner of the left return guide and the wall", {-27.0f, 1.0f, 31.9f}, 28.0f},
+        {"corner of the right return guide and the plunger lane's wall",
+         {20.0f, 1.0f, 31.5f},
+         28.0f},
     };
     // Just behind each standing target's back, wherever the table puts it.
     for (DropTarget* target : engine.FindObjectsOfType<DropTarget>()) {
