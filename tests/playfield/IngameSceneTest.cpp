@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,12 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
@@ -150,6 +153,27 @@ TEST_F(IngameSceneTest, HeldFlipperSwingsUpAndTheStartBallStaysOnTheTable) {
 }
 
 }  // namespace
+
+// The drain gap the player sees between the tips is the one the ball meets: a bat whose
+// collider stops short of the drawn rubber lets balls fall through the tips.
+TEST_F(IngameSceneTest, EachFlipperCollidesUpToTheEndOfItsDrawnRubber) {
+    const std::vector<Flipper*> flippers = engine.FindObjectsOfType<Flipper>();
+    ASSERT_EQ(flippers.size(), 2u);
+    for (Flipper* flipper : flippers) {
+        SCOPED_TRACE(flipper->gameObject().name);
+        const auto* box = flipper->gameObject().GetComponent<platform::BoxCollider>();
+        const platform::Transform* rubber = flipper->transform().Find("Rubber");
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(rubber, nullptr);
+        const auto* drawn = rubber->gameObject().GetComponent<platform::MeshRenderer>();
+        ASSERT_NE(drawn, nullptr);
+        float drawnEnd = 0.0f;
+        for (const Vector2& point : drawn->outline)
+            drawnEnd = std::max(drawnEnd, std::abs(point.x));
+        const float boxEnd = std::abs(box->center().x) + 0.5f * box->size().x;
+        EXPECT_NEAR(boxEnd, drawnEnd, 0.25f);
+    }
+}
 
 TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     AutoPlayer bot(input);
