@@ -1,5 +1,6 @@
 #include "game/BallSearch.h"
 
+#include "game/GameView.h"
 #include "game/IngameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -8,7 +9,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
-#include "ui/IngameUIManager.h"
 
 using STATE = IngameState::STATE;
 

@@ -1,15 +1,15 @@
 #include "game/IngameState.h"
 
-#include "game/CameraContorl.h"
 #include "game/DataManager.h"
+#include "game/GameView.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
 #include "platform/render/BlurEffect.h"
 #include "playfield/BallControl.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/PinballBoard.h"
-#include "ui/IngameUIManager.h"
 
 namespace {
 void SetBlur(IngameManager& manager, bool on) {

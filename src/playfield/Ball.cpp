@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/IngameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "playfield/BallControl.h"
+#include "playfield/TableHub.h"
 
 using platform::CollisionDetectionMode;
 using platform::Vector3;
@@ -28,7 +29,7 @@ void Ball::Initialize(int listNum) {
 }
 
 void Ball::DestroyThisBall() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     if (!manager || !manager->BallCtrl)
         return;
     manager->BallCtrl->RemoveBall(number);

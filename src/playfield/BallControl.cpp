@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "game/CameraContorl.h"
-#include "game/IngameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/PinballBoard.h"
+#include "playfield/TableHub.h"
 
 using platform::Log;
 using platform::Vector3;
@@ -18,7 +19,7 @@ using platform::Vector3;
 namespace {
 // The camera frames one ball or several; it hears the new count after every change of the list.
 void TellCamera(size_t ballCount) {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     if (manager && manager->CamCtrl)
         manager->CamCtrl->CheckCameraMode(static_cast<int>(ballCount));
 }
@@ -34,12 +35,12 @@ void BallControl::Initialize() {
 }
 
 PinballBoard* BallControl::Board() const {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     return manager ? manager->CurrBoard() : nullptr;
 }
 
 Ball* BallControl::CopyBall(const Ball& original) {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     platform::GameObject* root = manager ? manager->BallRoot.get() : nullptr;
     platform::GameObject* copy = platform::Instantiate(original.gameObject(), root);
     Ball* ball = copy->GetComponent<Ball>();
@@ -63,7 +64,7 @@ Ball* BallControl::CreateMiniBoardBall() {
         Log::Error("BallControl::CreateMiniBoardBall() - the board has no start ball");
         return nullptr;
     }
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     platform::GameObject* copy =
         platform::Instantiate(board->StartBall->gameObject(), manager->BallRoot.get());
     return copy->GetComponent<Ball>();
@@ -139,8 +140,8 @@ void BallControl::RemoveBall(int number) {
         currentBallList.erase(found);
         ball->SetInvisible(false, true);
     }
-    if (IngameManager* manager = IngameManager::Instance())
-        manager->CheckGameOver();
+    if (TableHub* manager = TableHub::Instance())
+        manager->Events.BallLost.Raise();
     TellCamera(currentBallList.size());
 }
 

@@ -4,13 +4,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
+#include "playfield/TableHub.h"
 
 using platform::Vector3;
 
@@ -55,7 +55,7 @@ void BoundActor::Bound(platform::Rigidbody& rig) {
 }
 
 void BoundActor::AddScore() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     if (manager)
         manager->Events.Score(transform().position(), Score, ScoreKind::Bumper);
 }

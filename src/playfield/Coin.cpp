@@ -1,7 +1,5 @@
 #include "playfield/Coin.h"
 
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
@@ -11,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "playfield/CoinTargetPoint.h"
+#include "playfield/TableHub.h"
 
 void Coin::VisitFields(platform::FieldVisitor& v) {
     v.Field("score", score);
@@ -29,7 +28,7 @@ void Coin::Awake() {
 }
 
 void Coin::Update() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     if (manager && manager->Pause)
         return;
     transform().Rotate(platform::Vector3(0.0f, 0.0f, kSpinSpeed * platform::Time::deltaTime()));
@@ -38,8 +37,8 @@ void Coin::Update() {
 void Coin::OnTriggerEnter(platform::Collider& other) {
     if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball") || !Visible())
         return;
-    SoundManager::Instance()->PlayFxSound(SoundName::Coin);
-    if (IngameManager* manager = IngameManager::Instance(); manager)
+    PlayTableSound(SoundName::Coin);
+    if (TableHub* manager = TableHub::Instance(); manager)
         manager->Events.Score(transform().position(), score, ScoreKind::Coin);
     if (platform::Rigidbody* body = other.attachedRigidbody())
         body->AddForce(kCollectForce);

@@ -5,14 +5,13 @@
 
 #include <glm/trigonometric.hpp>
 
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/GamePause.h"
+#include "playfield/TableHub.h"
 
 void Spinner::VisitFields(platform::FieldVisitor& v) {
     v.Field("Score", Score);
@@ -35,7 +34,7 @@ void Spinner::OnTriggerEnter(platform::Collider& other) {
         rig->SetVelocity(FixVelocity);
         FixVelocity.y = kUsedFixY;
     }
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     if (manager)
         manager->Events.Score(transform().position(), Score, ScoreKind::Spinner);
     Swing();
@@ -46,7 +45,7 @@ void Spinner::GetMaxAngleByBallSpeed(float speed) {
 }
 
 void Spinner::Swing() {
-    SoundManager::Instance()->PlayFxSound(SoundName::Spinner);
+    PlayTableSound(SoundName::Spinner);
     if (swingCor.Valid())
         StopSequence(swingCor);
     swingCor = StartSequence(SwingSequence());

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "game/EffectControl.h"
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
+#include "playfield/EffectControl.h"
 #include "playfield/GamePause.h"
+#include "playfield/TableHub.h"
 
 void TriangleBound::VisitFields(platform::FieldVisitor& v) {
     BoundActor::VisitFields(v);
@@ -33,7 +32,7 @@ void TriangleBound::Awake() {
 void TriangleBound::OnCollisionEnter(const platform::Collision& collision) {
     if (!collision.gameObject || !IsBallHit(*collision.gameObject))
         return;
-    SoundManager::Instance()->PlayFxSound(SoundName::Slingshot);
+    PlayTableSound(SoundName::Slingshot);
     AddScore();
     BoundingNow();
     if (collision.rigidbody)
@@ -43,7 +42,7 @@ void TriangleBound::OnCollisionEnter(const platform::Collision& collision) {
 void TriangleBound::Bound(platform::Rigidbody& rig) {
     if (anim)
         anim->SetTrigger("Hit");
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Instance();
     EffectControl* effects = manager ? manager->EffectCtrl.get() : nullptr;
     if (effects && EffectPos)
         effects->SetSlingEffect(EffectPos->transform().position());

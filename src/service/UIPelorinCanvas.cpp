@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "ui/UIFaderPanel.h"
+#include "service/UIFaderPanel.h"
 
 namespace {
 

@@ -185,23 +185,16 @@ void IngameUIManager::ShowScore(const platform::Vector3& position, int val) {
         scorePoolCount = (scorePoolCount + 1) % static_cast<int>(ScoreObjPool.size());
     }
     RefreshScoreText();
-    RaiseScore();
 }
 
 void IngameUIManager::ShowBoardScore(const platform::Vector3& _pos, int _score, float _time) {
     if (gameObject().activeInHierarchy())
         ShowPopup(boardEffect, BoardScoreObj, _pos, _score, _time);
     RefreshScoreText();
-    RaiseScore();
 }
 
 void IngameUIManager::RefreshScoreText() {
     SetText(ScoreText, ScoreFormat::Display(SessionScore()));
-}
-
-void IngameUIManager::RaiseScore() {
-    if (ScoreAction.Count() > 0 && !InMinigame())
-        ScoreAction.Raise(SessionScore());
 }
 
 // A text that is still showing an older pop-up is taken over: the older one stops first so it

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "../playfield/TableFixture.h"
-#include "game/CameraContorl.h"
 #include "monsters/MiniBoard.h"
 #include "monsters/MiniboardGoal.h"
 #include "monsters/RegisterMonsterComponents.h"
@@ -15,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "playfield/Ball.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/RegisterPlayfieldComponents.h"
 
 using platform::Vector2;

@@ -41,6 +41,7 @@ protected:
         cats = {MakeCat("Cat0"), MakeCat("Cat1")};
         control = MakeControl();
         manager->MonsterGroup = group;
+        control->MonsterGroup = group;
         manager->Minigame = control;
         Frames(1);
     }

@@ -66,7 +66,9 @@ protected:
     }
     static IngameManager* Manager() { return IngameManager::Instance(); }
     static MinigameControl* Control() { return Manager()->Minigame.get(); }
-    static IngameUIManager* Interface() { return Manager()->UIManager.get(); }
+    static IngameUIManager* Interface() {
+        return dynamic_cast<IngameUIManager*>(Manager()->UIManager.get());
+    }
     static STATE State() { return Manager()->StateCtrl->CurrState(); }
     static size_t BallCount() { return Manager()->BallCtrl->CurrentBallList().size(); }
 

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(run.Load(), "");
         manager = run.manager;
-        face = manager->UIManager.get();
+        face = dynamic_cast<IngameUIManager*>(manager->UIManager.get());
         ASSERT_NE(face, nullptr);
     }
     void TearDown() override { IngameUIManager::RewardedVideo = nullptr; }

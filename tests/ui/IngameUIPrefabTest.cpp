@@ -68,7 +68,9 @@ protected:
             engine = std::make_unique<platform::Engine>();
         const std::string error = engine->LoadSceneNow(scene);
         EXPECT_EQ(error, "");
-        return IngameManager::Instance() ? IngameManager::Instance()->UIManager.get() : nullptr;
+        return IngameManager::Instance()
+                   ? dynamic_cast<IngameUIManager*>(IngameManager::Instance()->UIManager.get())
+                   : nullptr;
     }
 
     // A game scene of either mode: the manager says which.
@@ -135,7 +137,7 @@ TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
     ui->GotoMiniGame();
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(engine->ActiveSceneName(), "Minigame");
-    ui = IngameManager::Instance()->UIManager.get();
+    ui = dynamic_cast<IngameUIManager*>(IngameManager::Instance()->UIManager.get());
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->ModeSwapText->text, "MAIN GAME");
     ui->GotoMainGame();

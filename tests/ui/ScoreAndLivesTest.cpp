@@ -34,12 +34,11 @@ protected:
         IngameUIFixture::SetUp();
         Wake();
         StartGame();
-        ui->ScoreAction.Add([this](int total) { raised.push_back(total); });
+        manager->Events.TotalShown.Add([this](int total) { raised.push_back(total); });
     }
     // The mini board's payout: the session counts it, the board pop-up shows it.
     void BoardScore(int points, float time) {
-        manager->Session.Add(points);
-        ui->ShowBoardScore(Vector3(0.0f), points, time);
+        manager->Events.BoardScored.Raise({points, Vector3(0.0f), time});
     }
     std::vector<int> raised;
 };
