@@ -43,18 +43,15 @@ for layer in "${!below[@]}"; do
     dir="$src/$layer"
     [[ -d "$dir" ]] || continue
     # Includes of project headers: #include "folder/...".
-    while IFS= read -r hit; do
-        file="${hit%%:*}"
-        rest="${hit#*:}"
-        line="${rest%%:*}"
-        other="$(sed -E 's/.*#include "([a-z_]+)\/.*/\1/' <<<"$rest")"
+    while read -r file line other; do
         [[ -n "${below[$other]+set}" ]] || continue
         if ! allowed "$layer" "$other"; then
             echo "${file#"$src"/}:$line: $layer includes $other"
             breaks=$((breaks + 1))
         fi
     done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include "[a-z_]+/' "$dir" \
-        --include='*.h' --include='*.cpp' || true)
+        --include='*.h' --include='*.cpp' |
+        sed -E 's/^([^:]+):([0-9]+):.*include "([a-z_]+)\/.*/\1 \2 \3/' || true)
     # Libraries named in the target_link_libraries calls of the folder's CMakeLists.txt files.
     while IFS= read -r cmake; do
         while read -r target; do
