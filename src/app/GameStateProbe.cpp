@@ -31,7 +31,7 @@ platform::ReplayCheckpoint GameStateProbe::Take() {
         return c;
     c.score = manager->Session.Score();
     if (manager->UIManager)
-        c.lives = manager->UIManager->Lives();
+        c.lives = manager->Session.Lives();
     if (!manager->BallCtrl)
         return c;
     for (const platform::Ref<Ball>& ball : manager->BallCtrl->CurrentBallList()) {

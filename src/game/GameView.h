@@ -10,10 +10,10 @@ public:
     // The session has already counted the points shown.
     virtual void ShowScore(const platform::Vector3& position, int val) = 0;
     virtual void ShowBoardScore(const platform::Vector3& _pos, int _score, float _time) = 0;
-    // Takes a life; true when none is left.
-    virtual bool DecreaseLife() = 0;
+    // The session has just lost a life: its icon goes.
+    virtual void DecreaseLife() = 0;
+    // A life icon grows in over _time seconds; then the session gains the life.
     virtual platform::Sequence IncreaseLife(float _time) = 0;
-    virtual int Lives() const = 0;
 
     virtual void SetReady() = 0;
     virtual void ResetUI() = 0;

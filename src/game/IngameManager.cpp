@@ -159,7 +159,12 @@ void IngameManager::CheckGameOver() {
         return;
     if (DataManager::Instance()->VibeOn)
         platform::Device::Vibrate();
-    const bool noLifeLeft = UIManager && UIManager->DecreaseLife();
+    // Without an interface no life is counted, so the game goes on.
+    bool noLifeLeft = false;
+    if (UIManager) {
+        noLifeLeft = Session.LoseLife();
+        UIManager->DecreaseLife();
+    }
     if (StateCtrl)
         StateCtrl->ChangeState(noLifeLeft ? STATE::GAME_OVER : STATE::CONTINUE_WAIT);
 }

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kStartLives = 3;
 constexpr float kPopupTime = 0.5f;
 constexpr float kPopupHeight = 5.0f;
 constexpr float kPopupRise = 10.0f;
@@ -59,6 +58,16 @@ int SessionScore() {
 int SessionBest() {
     IngameManager* manager = Manager();
     return manager ? manager->Session.Best() : 0;
+}
+
+GameSession* Session() {
+    IngameManager* manager = Manager();
+    return manager ? &manager->Session : nullptr;
+}
+
+int SessionLives() {
+    const GameSession* session = Session();
+    return session ? session->Lives() : 0;
 }
 
 bool InMinigame() {
@@ -133,7 +142,6 @@ void IngameUIManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("OPVibeBtn", OPVibeBtn);
     v.Field("OPVibeIcon", OPVibeIcon);
     v.Field("LifeIcon", LifeIcon);
-    v.Field("Life", Life);
     v.Field("TitleImage", TitleImage);
     v.Field("TitleEng", TitleEng);
     v.Field("TitleJp", TitleJp);
@@ -270,9 +278,9 @@ void IngameUIManager::ShowHighScorePanel() {
 
 void IngameUIManager::ResetUI() {
     ShowPlayPanels(true);
-    Life = kStartLives;
+    const int lives = SessionLives();
     for (size_t i = 0; i < LifeIcon.size(); ++i) {
-        SetActive(LifeIcon[i], static_cast<int>(i) < Life);
+        SetActive(LifeIcon[i], static_cast<int>(i) < lives);
     }
     RefreshScoreText();
     ShowModePanel(true);
@@ -305,12 +313,11 @@ void IngameUIManager::SetADContinueReset() {
 
 // ---- lives ----
 
-bool IngameUIManager::DecreaseLife() {
-    --Life;
-    if (Life >= 0 && Life < static_cast<int>(LifeIcon.size()) && LifeIcon[Life]) {
-        lifeDowns[static_cast<size_t>(Life)] = StartSequence(LifeDownAnimation(LifeIcon[Life]));
+void IngameUIManager::DecreaseLife() {
+    const int lost = SessionLives();
+    if (lost >= 0 && lost < static_cast<int>(LifeIcon.size()) && LifeIcon[lost]) {
+        lifeDowns[static_cast<size_t>(lost)] = StartSequence(LifeDownAnimation(LifeIcon[lost]));
     }
-    return Life <= 0;
 }
 
 platform::Sequence IngameUIManager::LifeDownAnimation(platform::Ref<platform::GameObject> _tr) {
@@ -328,14 +335,14 @@ platform::Sequence IngameUIManager::LifeDownAnimation(platform::Ref<platform::Ga
 }
 
 platform::Sequence IngameUIManager::IncreaseLife(float _time) {
-    if (Life >= maxLife)
+    if (!Session() || Session()->LivesFull())
         co_return;
-    Life = std::max(Life, 0);
+    const int next = std::max(SessionLives(), 0);
     platform::Ref<platform::GameObject> icon;
-    if (Life < static_cast<int>(LifeIcon.size())) {
-        icon = LifeIcon[Life];
+    if (next < static_cast<int>(LifeIcon.size())) {
+        icon = LifeIcon[next];
         // An icon still shrinking from a life just lost must not hide the life given back.
-        platform::Sequence& shrinking = lifeDowns[static_cast<size_t>(Life)];
+        platform::Sequence& shrinking = lifeDowns[static_cast<size_t>(next)];
         if (shrinking.Valid())
             StopSequence(shrinking);
     }
@@ -353,7 +360,8 @@ platform::Sequence IngameUIManager::IncreaseLife(float _time) {
     }
     if (icon)
         SetUniformScale(*icon, 1.0f);
-    ++Life;
+    if (GameSession* session = Session())
+        session->GainLife();
 }
 
 // ---- language and options ----

@@ -58,7 +58,6 @@ public:
 
     // Lives.
     std::vector<platform::Ref<platform::GameObject>> LifeIcon;
-    int Life = 3;
 
     // Ready screen.
     platform::Ref<platform::Image> TitleImage;
@@ -96,7 +95,6 @@ public:
     void Update() override;
 
     bool ContinueActive() const { return continueActive; }
-    int Lives() const override { return Life; }
 
     // Score and lives. The session has already counted the points shown.
     void ShowScore(const platform::Vector3& position, int val) override;
@@ -104,7 +102,7 @@ public:
     void ResetUI() override;
     void SetGameOverUI() override;
     void SetADContinueReset() override;
-    bool DecreaseLife() override;
+    void DecreaseLife() override;
     platform::Sequence IncreaseLife(float _time) override;
     platform::Sequence LifeDownAnimation(platform::Ref<platform::GameObject> _tr);
     platform::Sequence ScoreEffect(platform::Ref<platform::TextMesh> score,
@@ -178,7 +176,6 @@ private:
 
     int scorePoolCount = 0;
     platform::Color originScoreColor{1.0f};
-    int maxLife = 6;
     bool continueActive = false;
     // The game-over panel has been up for the guard time: a tap on it counts.
     bool gameOverTapReady = false;

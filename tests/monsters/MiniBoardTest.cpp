@@ -160,7 +160,7 @@ TEST_P(PrizeCases, OnlyTheFirstGoalPaysAndTheGameResumesAfterTheCount) {
     Play();
     mini->ShowMiniBoard();
     const int score = Score();
-    const int lives = ui->Life;
+    const int lives = manager->Session.Lives();
     MiniboardGoal* first = GoalWith(c.prize);
     ASSERT_NE(first, nullptr);
     Enter(first);
@@ -174,7 +174,7 @@ TEST_P(PrizeCases, OnlyTheFirstGoalPaysAndTheGameResumesAfterTheCount) {
     Seconds(0.5f);
     EXPECT_FALSE(manager->Pause);
     EXPECT_EQ(Score(), score + c.scoreGain);
-    EXPECT_EQ(ui->Life, lives + c.lifeGain);
+    EXPECT_EQ(manager->Session.Lives(), lives + c.lifeGain);
     EXPECT_FALSE(mini->boardBall->gameObject().activeSelf());
     EXPECT_TRUE(mini->boardBall->enabled());
     EXPECT_FALSE(mini->playBoard);

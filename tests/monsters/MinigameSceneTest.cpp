@@ -152,7 +152,7 @@ TEST_F(MinigameSceneTest, ARoundKeepsBallsAndCatsComingCostsNoLifeAndEndsByTheCl
     for (const auto& cat : Control()->Monsters)
         catsOut += cat->IsDie ? 0 : 1;
     EXPECT_GE(catsOut, 1);
-    EXPECT_EQ(Interface()->Life, 3);
+    EXPECT_EQ(Manager()->Session.Lives(), 3);
 
     // Skip to the last second of the round.
     Control()->gameTime = 1.0f;

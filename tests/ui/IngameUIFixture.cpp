@@ -141,6 +141,12 @@ void IngameUIFixture::StartGame() {
     Frames(1);
 }
 
+bool IngameUIFixture::LoseLife() {
+    const bool noneLeft = manager->Session.LoseLife();
+    ui->DecreaseLife();
+    return noneLeft;
+}
+
 void IngameUIFixture::ShowNewGame() {
     manager->Session.Reset();
     manager->Session.LoadBest(manager->BestScoreKey());
