@@ -12,9 +12,9 @@ class IngameInput;
 class GroupMonster;
 class MinigameControl;
 
-// The per-scene hub of a game scene, found by the object name "IngameManager". The scene file says
-// what the scene is: its mode (MinigameMode) and its board (Board). Over the table's part of the
-// hub (TableHub: board, balls, camera, effects, pause, events) the manager references the
+// The per-scene hub of a game scene (found as the scene's TableHub, not by name). The scene file
+// says what the scene is: its mode (MinigameMode) and its board (Board). Over the table's part of
+// the hub (TableHub: board, balls, camera, effects, pause, events) the manager references the
 // interface and the state machine, and decides whether a lost ball costs a life. It holds the
 // game session and answers the table's events: each scoring hit goes to the session and then to
 // the interface, sounds to the sound manager, a lost ball to the game-over check.

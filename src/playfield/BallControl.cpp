@@ -9,7 +9,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
-#include "playfield/CameraContorl.h"
 #include "playfield/PinballBoard.h"
 #include "playfield/TableHub.h"
 
@@ -17,11 +16,10 @@ using platform::Log;
 using platform::Vector3;
 
 namespace {
-// The camera frames one ball or several; it hears the new count after every change of the list.
-void TellCamera(size_t ballCount) {
-    TableHub* manager = TableHub::Instance();
-    if (manager && manager->CamCtrl)
-        manager->CamCtrl->CheckCameraMode(static_cast<int>(ballCount));
+// The new count after every change of the list (the camera frames one ball or several).
+void TellBallCount(size_t ballCount) {
+    if (TableHub* manager = TableHub::Instance())
+        manager->Events.BallCountChanged.Raise(static_cast<int>(ballCount));
 }
 }  // namespace
 
@@ -84,7 +82,7 @@ void BallControl::CreateTestBall(const Vector3& _pos, const Vector3& _velocity) 
         ball->Rig->SetCollisionDetectionMode(platform::CollisionDetectionMode::ContinuousDynamic);
     }
     currentBallList.emplace_back(ball);
-    TellCamera(currentBallList.size());
+    TellBallCount(currentBallList.size());
 }
 
 Ball* BallControl::LiveBall() const {
@@ -108,7 +106,7 @@ void BallControl::CreateExBall() {
     if (!live) {
         currentBallList.emplace_back(ball);
         ShootStartBall();
-        TellCamera(currentBallList.size());
+        TellBallCount(currentBallList.size());
         return;
     }
     // Alternate sides so that successive extra balls spread out around the live one.
@@ -121,7 +119,7 @@ void BallControl::CreateExBall() {
         ball->Rig->SetVelocity(Vector3(-v.x, kExBallDownSpeed, v.z));
     }
     currentBallList.emplace_back(ball);
-    TellCamera(currentBallList.size());
+    TellBallCount(currentBallList.size());
 }
 
 void BallControl::ShowBall(bool show) {
@@ -142,7 +140,7 @@ void BallControl::RemoveBall(int number) {
     }
     if (TableHub* manager = TableHub::Instance())
         manager->Events.BallLost.Raise();
-    TellCamera(currentBallList.size());
+    TellBallCount(currentBallList.size());
 }
 
 void BallControl::RemoveAllBall() {

@@ -4,7 +4,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
-#include "playfield/EffectControl.h"
 #include "playfield/TableHub.h"
 
 void Poll::VisitFields(platform::FieldVisitor& v) {
@@ -35,8 +34,8 @@ void Poll::Hit(const platform::Collision& collision) {
 
 void Poll::Bound(platform::Rigidbody& rig) {
     TableHub* manager = TableHub::Instance();
-    if (manager && manager->EffectCtrl && EffectPos)
-        manager->EffectCtrl->SetBumpEffect(EffectPos->transform().position());
+    if (manager && EffectPos)
+        manager->Events.PlayEffect(TableEffect::Bumper, EffectPos->transform().position());
     const platform::Vector3 d = Normalized(rig.velocity());
     const platform::Vector3 v =
         RandomBound(AdjustZeroVelocity(platform::Vector3(d.x, kBoundDownY, d.z)));

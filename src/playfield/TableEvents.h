@@ -14,6 +14,14 @@ struct ScoreHit {
     ScoreKind kind = ScoreKind::Bumper;
 };
 
+// The pooled particle effects a table element can ask for.
+enum class TableEffect { Hit, Bumper, Slingshot };
+
+struct EffectRequest {
+    TableEffect effect = TableEffect::Hit;
+    platform::Vector3 position{0.0f};
+};
+
 // A prize of the mini board: points shown at a place for a time.
 struct BoardPrize {
     int points = 0;
@@ -34,10 +42,16 @@ public:
     platform::Event<int> TotalShown;
     // A ball left the table; the ball control no longer lists it.
     platform::Event<> BallLost;
+    // The ball control lists a new count of balls (after a loss or a new ball).
+    platform::Event<int> BallCountChanged;
     // The mini game's time ran out.
     platform::Event<> TimeUp;
     platform::Event<SoundName> SoundRequested;
+    platform::Event<const EffectRequest&> EffectRequested;
 
     void Score(const platform::Vector3& position, int points, ScoreKind kind);
     void PlaySound(SoundName name) { SoundRequested.Raise(name); }
+    void PlayEffect(TableEffect effect, const platform::Vector3& position) {
+        EffectRequested.Raise(EffectRequest{effect, position});
+    }
 };

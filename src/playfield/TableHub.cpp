@@ -4,6 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "playfield/BallControl.h"
+#include "playfield/CameraContorl.h"
+#include "playfield/EffectControl.h"
 #include "playfield/PinballBoard.h"
 
 namespace {
@@ -13,13 +15,35 @@ platform::Ref<TableHub>& CachedInstance() {
 }
 }  // namespace
 
+TableHub::TableHub() {
+    Events.BallCountChanged.Add([this](int count) {
+        if (CamCtrl)
+            CamCtrl->CheckCameraMode(count);
+    });
+    Events.EffectRequested.Add(
+        [this](const EffectRequest& request) { OnEffectRequested(request); });
+}
+
+void TableHub::OnEffectRequested(const EffectRequest& request) {
+    if (!EffectCtrl)
+        return;
+    switch (request.effect) {
+        case TableEffect::Hit:
+            EffectCtrl->SetHitEffect(request.position, 0.0f);
+            break;
+        case TableEffect::Bumper:
+            EffectCtrl->SetBumpEffect(request.position);
+            break;
+        case TableEffect::Slingshot:
+            EffectCtrl->SetSlingEffect(request.position);
+            break;
+    }
+}
+
 TableHub* TableHub::Instance() {
     platform::Ref<TableHub>& cached = CachedInstance();
-    if (!cached && platform::Engine::HasCurrent()) {
-        if (platform::GameObject* object = platform::Find("IngameManager")) {
-            cached = object->GetComponent<TableHub>();
-        }
-    }
+    if (!cached && platform::Engine::HasCurrent())
+        cached = platform::FindObjectOfType<TableHub>();
     return cached.get();
 }
 

@@ -13,8 +13,11 @@ class PinballBoard;
 // The hub of a table scene as the table sees it: the board, the balls, the camera and the effect
 // pools, the pause flag and the table's events. The game's IngameManager is one and adds the game
 // flow; table elements and monsters use only this part, so they need nothing above the table.
+// The hub passes a new ball count to the camera and effect requests to the effect pools.
 class TableHub : public platform::Component {
 public:
+    TableHub();
+
     platform::Ref<PinballBoard> Board;
     platform::Ref<platform::GameObject> BallRoot;
     platform::Ref<CameraContorl> CamCtrl;
@@ -25,7 +28,8 @@ public:
     TableEvents Events;
     int bumpSkipFrame = 3;
 
-    // The hub of the loaded table scene (its object "IngameManager"), or null outside one.
+    // The hub of the loaded table scene (its one active TableHub, whatever its object is called),
+    // or null outside one.
     static TableHub* Instance();
 
     PinballBoard* CurrBoard() const { return currBoard.get(); }
@@ -44,6 +48,7 @@ public:
     void SetHitBumper(bool value);
 
 private:
+    void OnEffectRequested(const EffectRequest& request);
     platform::Sequence ClearHitBumper();
 
     platform::Ref<PinballBoard> currBoard;

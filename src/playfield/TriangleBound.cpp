@@ -8,7 +8,6 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
-#include "playfield/EffectControl.h"
 #include "playfield/GamePause.h"
 #include "playfield/TableHub.h"
 
@@ -43,9 +42,8 @@ void TriangleBound::Bound(platform::Rigidbody& rig) {
     if (anim)
         anim->SetTrigger("Hit");
     TableHub* manager = TableHub::Instance();
-    EffectControl* effects = manager ? manager->EffectCtrl.get() : nullptr;
-    if (effects && EffectPos)
-        effects->SetSlingEffect(EffectPos->transform().position());
+    if (manager && EffectPos)
+        manager->Events.PlayEffect(TableEffect::Slingshot, EffectPos->transform().position());
     ball = BallOf(rig);
     if (ball) {
         const platform::Vector3 direction(
@@ -53,8 +51,8 @@ void TriangleBound::Bound(platform::Rigidbody& rig) {
             BoundUpForce + platform::Random::Range(-UpRandomRange, UpRandomRange));
         rig.SetVelocity(ball->GetMaximumSpeed(direction, BoundForce));
     }
-    if (effects && EffectPosition)
-        effects->SetHitEffect(EffectPosition->transform().position(), 0.0f);
+    if (manager && EffectPosition)
+        manager->Events.PlayEffect(TableEffect::Hit, EffectPosition->transform().position());
     BoundForce = std::max(BoundForce - ForceDownValue, MinForce);
     if (ResetPower.Valid())
         StopSequence(ResetPower);
