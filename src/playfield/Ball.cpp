@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -121,4 +122,8 @@ platform::Sequence Ball::ChangeMode(bool _stop) {
         Rig->SetKinematic(false);
         Rig->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
     }
+}
+
+bool IsBall(const platform::GameObject& object) {
+    return object.layer() == platform::Layers::kBall;
 }

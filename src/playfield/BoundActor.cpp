@@ -68,7 +68,7 @@ void BoundActor::TriggerEnterParentToChild(platform::Collider&) {}
 bool BoundActor::IsBallHit(platform::GameObject& other) {
     if (nowBound)
         return false;
-    if (other.layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(other))
         return false;
     nowBound = true;
     return true;

@@ -8,6 +8,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "playfield/Ball.h"
 #include "playfield/CoinTargetPoint.h"
 #include "playfield/TableHub.h"
 
@@ -35,7 +36,7 @@ void Coin::Update() {
 }
 
 void Coin::OnTriggerEnter(platform::Collider& other) {
-    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball") || !Visible())
+    if (!IsBall(other.gameObject()) || !Visible())
         return;
     PlayTableSound(SoundName::Coin);
     if (TableHub* manager = TableHub::Instance(); manager)

@@ -4,6 +4,7 @@
 #include "platform/core/Layers.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/HingeJoint.h"
+#include "playfield/Ball.h"
 #include "playfield/TableHub.h"
 
 void Flipper::VisitFields(platform::FieldVisitor& v) {
@@ -33,8 +34,7 @@ void Flipper::InputAct(bool activate_) {
 }
 
 void Flipper::OnCollisionEnter(const platform::Collision& collision) {
-    if (activate && collision.gameObject &&
-        collision.gameObject->layer() == platform::Layers::kBall)
+    if (activate && collision.gameObject && IsBall(*collision.gameObject))
         PlayTableSound(SoundName::Ball);
 }
 

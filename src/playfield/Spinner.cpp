@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Ball.h"
 #include "playfield/GamePause.h"
 #include "playfield/TableHub.h"
 
@@ -22,7 +23,7 @@ void Spinner::VisitFields(platform::FieldVisitor& v) {
 void Spinner::OnTriggerEnter(platform::Collider& other) {
     if (nowAct || GamePaused())
         return;
-    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(other.gameObject()))
         return;
     platform::Rigidbody* rig = other.attachedRigidbody();
     if (!rig)
