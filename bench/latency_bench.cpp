@@ -84,7 +84,7 @@ int main() {
         return 1;
     }
     engine.Frame(kFrame);
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     watch.bat = manager ? LeftBat(*manager) : nullptr;
     auto* face = manager ? dynamic_cast<IngameUIManager*>(manager->UIManager.get()) : nullptr;
     if (!watch.bat || !face) {

@@ -49,7 +49,7 @@ bool InZone(const platform::Vector3& p, const platform::Vector3& v, bool left) {
 }  // namespace
 
 void AutoPlayer::Render() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || !manager->StateCtrl)
         return;
     const double now = platform::Time::time();

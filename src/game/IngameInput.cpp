@@ -15,7 +15,7 @@ void IngameInput::Awake() {
 }
 
 void IngameInput::FixedUpdate() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || manager->Pause)
         return;
     if (!Input::anyKey() && Input::touchCount() == 0) {
@@ -35,7 +35,7 @@ void IngameInput::CheckExtraBallKey() {
     if (!Input::GetKeyDown(platform::Key::Q) || extraBallFrame == frame)
         return;
     extraBallFrame = frame;
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager->BallCtrl)
         return;
     manager->BallCtrl->CreateExBall();
@@ -43,7 +43,7 @@ void IngameInput::CheckExtraBallKey() {
 }
 
 void IngameInput::CheckTouches() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     const int n = Input::touchCount();
     if (n == 0) {
         manager->PressLeftFlipper(false);

@@ -18,8 +18,8 @@
 
 using STATE = IngameState::STATE;
 
-IngameManager* IngameManager::Instance() {
-    return dynamic_cast<IngameManager*>(TableHub::Instance());
+IngameManager* IngameManager::Current() {
+    return dynamic_cast<IngameManager*>(TableHub::Current());
 }
 
 IngameManager::IngameManager() {

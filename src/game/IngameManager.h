@@ -37,7 +37,7 @@ public:
     static constexpr int kPlayCountForAD = 2;
 
     // The manager of the loaded game scene, or null outside one.
-    static IngameManager* Instance();
+    static IngameManager* Current();
 
     void VisitFields(platform::FieldVisitor& v) override;
     void Awake() override;

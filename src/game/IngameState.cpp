@@ -59,7 +59,7 @@ platform::Sequence IngameState::MakeSequence(STATE state) {
 }
 
 platform::Sequence IngameState::SetReady() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     SoundManager::Instance()->PlayBGM(SoundName::Lobby);
     SetBlur(*manager, true);
     manager->CreateBoard();
@@ -72,7 +72,7 @@ platform::Sequence IngameState::SetReady() {
 }
 
 platform::Sequence IngameState::StartGame() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     SoundManager::Instance()->PlayBGM(SoundName::BG);
     SetBlur(*manager, false);
     manager->Pause = false;
@@ -99,7 +99,7 @@ platform::Sequence IngameState::StartGame() {
 }
 
 platform::Sequence IngameState::Play() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (manager->CamCtrl)
         manager->CamCtrl->Pause(false);
     if (!manager->MinigameMode) {
@@ -113,7 +113,7 @@ platform::Sequence IngameState::Play() {
 }
 
 platform::Sequence IngameState::ContinueWait() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (manager->CamCtrl)
         manager->CamCtrl->ShakeCamera();
     manager->BallCtrl->ShowBall(false);
@@ -123,7 +123,7 @@ platform::Sequence IngameState::ContinueWait() {
 }
 
 platform::Sequence IngameState::ContinuePlay() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     manager->BallCtrl->CreateStartBall();
     if (manager->CamCtrl)
         manager->CamCtrl->SetContinue();
@@ -132,7 +132,7 @@ platform::Sequence IngameState::ContinuePlay() {
 }
 
 platform::Sequence IngameState::GameOver() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     SetBlur(*manager, true);
     manager->ObjectOff.Raise();
     if (manager->CamCtrl) {
@@ -148,7 +148,7 @@ platform::Sequence IngameState::GameOver() {
 }
 
 platform::Sequence IngameState::AdContinueWait() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (manager->CamCtrl)
         manager->CamCtrl->ShakeCamera();
     manager->BallCtrl->ShowBall(false);
@@ -160,7 +160,7 @@ platform::Sequence IngameState::AdContinueWait() {
 }
 
 platform::Sequence IngameState::AdContinuePlay() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     SetBlur(*manager, false);
     manager->Session.LoadBest(manager->BestScoreKey());
     if (manager->UIManager) {

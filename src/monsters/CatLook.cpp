@@ -61,7 +61,7 @@ void CatLook::Awake() {
 }
 
 void CatLook::Update() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (!manager || !manager->BallCtrl)
         return;
     const auto& balls = manager->BallCtrl->CurrentBallList();

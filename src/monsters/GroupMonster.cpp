@@ -31,7 +31,7 @@ void GroupMonster::Awake() {
     useRoute.assign(route.size(), false);
 
     const platform::Ref<GroupMonster> self(this);
-    manager = TableHub::Instance();
+    manager = TableHub::Current();
     if (manager) {
         manager->Events.TotalShown.Add(
             [self](int score) {

@@ -36,13 +36,13 @@ void MiniBoard::Awake() {
     goalID.clear();
     if (Board)
         Board->SetActive(false);
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager && manager->CamCtrl)
         camOffset = manager->CamCtrl->transform().position() - transform().position();
 }
 
 void MiniBoard::Start() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     PinballBoard* board = manager ? manager->CurrBoard() : nullptr;
     Ball* original = board ? board->GetRandomExBall() : nullptr;
     if (!original || !Board) {
@@ -54,7 +54,7 @@ void MiniBoard::Start() {
 }
 
 void MiniBoard::ShowMiniBoard() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (!manager || !manager->Playing())
         return;
     if (!Board || !boardBall)
@@ -110,7 +110,7 @@ platform::Sequence MiniBoard::GoalEffect(int _score) {
         SpawnParticle->Stop();
         SpawnParticle->Play();
     }
-    if (TableHub* manager = TableHub::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         if (_score == kLifePrize)
             manager->Events.LifeWon.Raise(ScoreAniTime);
         else if (Board)
@@ -130,7 +130,7 @@ platform::Sequence MiniBoard::ShowOffBoard() {
         boardBall->SetEnabled(true);
         boardBall->gameObject().SetActive(false);
     }
-    const platform::Ref<TableHub> manager(TableHub::Instance());
+    const platform::Ref<TableHub> manager(TableHub::Current());
     if (manager) {
         co_await manager->ResumeCount();
         manager->PauseGame(false);

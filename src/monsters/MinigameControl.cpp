@@ -19,7 +19,7 @@
 namespace {
 
 BallControl* Balls() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     return manager ? manager->BallCtrl.get() : nullptr;
 }
 
@@ -61,7 +61,7 @@ void MinigameControl::Awake() {
         if (cat)
             cat->Init();
     }
-    if (TableHub* manager = TableHub::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<MinigameControl>(this)] {
                 if (self)
@@ -77,7 +77,7 @@ void MinigameControl::Awake() {
 }
 
 void MinigameControl::OnDestroy() {
-    if (TableHub* manager = TableHub::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 
@@ -130,7 +130,7 @@ platform::Sequence MinigameControl::TimerRoutine() {
     gameTime = 0.0f;
     if (TimerText)
         TimerText->text = kTimeUpText;
-    if (TableHub* manager = TableHub::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->Events.TimeUp.Raise();
 }
 

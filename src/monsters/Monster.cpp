@@ -123,7 +123,7 @@ void Monster::SetState(int value) {
 }
 
 bool Monster::Paused() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     return manager && manager->Pause;
 }
 

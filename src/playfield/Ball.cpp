@@ -30,7 +30,7 @@ void Ball::Initialize(int listNum) {
 }
 
 void Ball::DestroyThisBall() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (!manager || !manager->BallCtrl)
         return;
     manager->BallCtrl->RemoveBall(number);

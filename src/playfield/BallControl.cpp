@@ -18,7 +18,7 @@ using platform::Vector3;
 namespace {
 // The new count after every change of the list (the camera frames one ball or several).
 void TellBallCount(size_t ballCount) {
-    if (TableHub* manager = TableHub::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->Events.BallCountChanged.Raise(static_cast<int>(ballCount));
 }
 }  // namespace
@@ -33,12 +33,12 @@ void BallControl::Initialize() {
 }
 
 PinballBoard* BallControl::Board() const {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     return manager ? manager->CurrBoard() : nullptr;
 }
 
 Ball* BallControl::CopyBall(const Ball& original) {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     platform::GameObject* root = manager ? manager->BallRoot.get() : nullptr;
     platform::GameObject* copy = platform::Instantiate(original.gameObject(), root);
     Ball* ball = copy->GetComponent<Ball>();
@@ -62,7 +62,7 @@ Ball* BallControl::CreateMiniBoardBall() {
         Log::Error("BallControl::CreateMiniBoardBall() - the board has no start ball");
         return nullptr;
     }
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     platform::GameObject* copy =
         platform::Instantiate(board->StartBall->gameObject(), manager->BallRoot.get());
     return copy->GetComponent<Ball>();
@@ -138,7 +138,7 @@ void BallControl::RemoveBall(int number) {
         currentBallList.erase(found);
         ball->SetInvisible(false, true);
     }
-    if (TableHub* manager = TableHub::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->Events.BallLost.Raise();
     TellBallCount(currentBallList.size());
 }

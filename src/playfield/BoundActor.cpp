@@ -55,7 +55,7 @@ void BoundActor::Bound(platform::Rigidbody& rig) {
 }
 
 void BoundActor::AddScore() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager)
         manager->Events.Score(transform().position(), Score, ScoreKind::Bumper);
 }

@@ -16,7 +16,7 @@ using platform::Vector3;
 namespace {
 
 BallControl* CurrentBallControl() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     return manager ? manager->BallCtrl.get() : nullptr;
 }
 
@@ -77,7 +77,7 @@ void CameraContorl::Initialize(float lMax, float rMax, float tMax) {
     leftMax = lMax;
     rightMax = rMax;
     topMax = tMax;
-    if (TableHub* manager = TableHub::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         // One subscription per controller, however many games it initialises.
         manager->ObjectOff.RemoveOwner(this);
         manager->ObjectOff.Add(

@@ -29,7 +29,7 @@ void Coin::Awake() {
 }
 
 void Coin::Update() {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager && manager->Pause)
         return;
     transform().Rotate(platform::Vector3(0.0f, 0.0f, kSpinSpeed * platform::Time::deltaTime()));
@@ -39,7 +39,7 @@ void Coin::OnTriggerEnter(platform::Collider& other) {
     if (!IsBall(other.gameObject()) || !Visible())
         return;
     PlayTableSound(SoundName::Coin);
-    if (TableHub* manager = TableHub::Instance(); manager)
+    if (TableHub* manager = TableHub::Current(); manager)
         manager->Events.Score(transform().position(), score, ScoreKind::Coin);
     if (platform::Rigidbody* body = other.attachedRigidbody())
         body->AddForce(kCollectForce);

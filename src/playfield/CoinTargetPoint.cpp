@@ -24,7 +24,7 @@ void CoinTargetPoint::Awake() {
     }
     coinChecker = 0;
     Down = false;
-    if (TableHub* manager = TableHub::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<CoinTargetPoint>(this)] {
                 if (self)
@@ -35,7 +35,7 @@ void CoinTargetPoint::Awake() {
 }
 
 void CoinTargetPoint::OnDestroy() {
-    if (TableHub* manager = TableHub::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 

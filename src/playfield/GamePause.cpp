@@ -3,6 +3,6 @@
 #include "playfield/TableHub.h"
 
 bool GamePaused() {
-    const TableHub* manager = TableHub::Instance();
+    const TableHub* manager = TableHub::Current();
     return manager && manager->Pause;
 }

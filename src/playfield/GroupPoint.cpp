@@ -21,7 +21,7 @@ void GroupPoint::Awake() {
                 items.emplace_back(item);
         }
     }
-    if (TableHub* manager = TableHub::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<GroupPoint>(this)] {
                 if (self)
@@ -33,7 +33,7 @@ void GroupPoint::Awake() {
 }
 
 void GroupPoint::OnDestroy() {
-    if (TableHub* manager = TableHub::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 
@@ -47,7 +47,7 @@ void GroupPoint::CheckAllHit(const platform::Vector3& pos) {
     if (items.empty() || !allLit)
         return;
     items[0]->SetActiveShader(true, PipeRender);
-    if (TableHub* manager = TableHub::Instance(); manager)
+    if (TableHub* manager = TableHub::Current(); manager)
         manager->Events.Score(pos, Score, ScoreKind::Group);
     if (allHitAction)
         allHitAction();

@@ -57,7 +57,7 @@ void GroupSwap::CheckAllHit(const platform::Vector3& pos) {
         group->CheckAllHit(pos);
         return;
     }
-    if (TableHub* manager = TableHub::Instance(); manager)
+    if (TableHub* manager = TableHub::Current(); manager)
         manager->Events.Score(pos, Score, ScoreKind::Swap);
     TurnOffAll();
 }

@@ -33,7 +33,7 @@ void Poll::Hit(const platform::Collision& collision) {
 }
 
 void Poll::Bound(platform::Rigidbody& rig) {
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager && EffectPos)
         manager->Events.PlayEffect(TableEffect::Bumper, EffectPos->transform().position());
     const platform::Vector3 d = Normalized(rig.velocity());

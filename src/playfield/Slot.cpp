@@ -40,7 +40,7 @@ void Slot::Awake() {
 // The debug key S: only while a game is played, so it can neither pay nor create balls on the
 // ready screen, during a count or on the game-over card.
 void Slot::Update() {
-    const TableHub* manager = TableHub::Instance();
+    const TableHub* manager = TableHub::Current();
     if (platform::Input::GetKeyDown(platform::Key::S) && manager && manager->InPlay())
         CompleteStartGroup();
 }
@@ -102,7 +102,7 @@ void Slot::SetStripY(float y) {
 
 void Slot::ApplyOutcome(int outcome) {
     platform::Log::Info("Slot::ApplyOutcome() - picture {} gives reward {}", target, outcome);
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     BallControl* balls = manager ? manager->BallCtrl.get() : nullptr;
     switch (outcome) {
         case kOutcomeMiniBoard:

@@ -35,7 +35,7 @@ void Spinner::OnTriggerEnter(platform::Collider& other) {
         rig->SetVelocity(FixVelocity);
         FixVelocity.y = kUsedFixY;
     }
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager)
         manager->Events.Score(transform().position(), Score, ScoreKind::Spinner);
     Swing();

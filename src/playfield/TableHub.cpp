@@ -40,7 +40,7 @@ void TableHub::OnEffectRequested(const EffectRequest& request) {
     }
 }
 
-TableHub* TableHub::Instance() {
+TableHub* TableHub::Current() {
     platform::Ref<TableHub>& cached = CachedInstance();
     if (!cached && platform::Engine::HasCurrent())
         cached = platform::FindObjectOfType<TableHub>();
@@ -76,6 +76,6 @@ platform::Sequence TableHub::ClearHitBumper() {
 }
 
 void PlayTableSound(SoundName name) {
-    if (TableHub* hub = TableHub::Instance())
+    if (TableHub* hub = TableHub::Current())
         hub->Events.PlaySound(name);
 }

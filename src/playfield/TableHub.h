@@ -30,7 +30,7 @@ public:
 
     // The hub of the loaded table scene (its one active TableHub, whatever its object is called),
     // or null outside one.
-    static TableHub* Instance();
+    static TableHub* Current();
 
     PinballBoard* CurrBoard() const { return currBoard.get(); }
     // Takes the scene's Board as the board being played.

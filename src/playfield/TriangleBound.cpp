@@ -41,7 +41,7 @@ void TriangleBound::OnCollisionEnter(const platform::Collision& collision) {
 void TriangleBound::Bound(platform::Rigidbody& rig) {
     if (anim)
         anim->SetTrigger("Hit");
-    TableHub* manager = TableHub::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager && EffectPos)
         manager->Events.PlayEffect(TableEffect::Slingshot, EffectPos->transform().position());
     ball = BallOf(rig);

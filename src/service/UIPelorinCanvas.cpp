@@ -97,7 +97,7 @@ void UIPelorinCanvas::OnClickPlayOffline() {
             return;
         btnPlayOffline->interactable = false;
     }
-    if (PelorinScene* scene = PelorinScene::Instance())
+    if (PelorinScene* scene = PelorinScene::Current())
         scene->SkipPelorinMarket();
 }
 
@@ -107,6 +107,6 @@ void UIPelorinCanvas::OnClickWebViewClose() {
             return;
         btnWebViewClose->interactable = false;
     }
-    if (PelorinScene* scene = PelorinScene::Instance())
+    if (PelorinScene* scene = PelorinScene::Current())
         scene->CloseWebView();
 }

@@ -42,7 +42,7 @@ const std::string kMainScene = "Ingame";
 const std::string kMiniScene = "Minigame";
 
 IngameManager* Manager() {
-    return IngameManager::Instance();
+    return IngameManager::Current();
 }
 
 bool SystemIsJapanese() {
@@ -434,7 +434,7 @@ void IngameUIManager::BackKey() {
     if (IsShowingRewardedVideo())
         return;
     if (IsActivePelorinPopupUI()) {
-        zubekaPointProcess::Instance()->CloseAllPelorinPopupUI();
+        zubekaPointProcess::Current()->CloseAllPelorinPopupUI();
         return;
     }
     if (OPSoundBtn && OPSoundBtn->activeSelf()) {
@@ -626,13 +626,13 @@ void IngameUIManager::LoadGameScene(const std::string& name) {
 
 // Without the service settings (a scene started without the boot flow) the service is skipped.
 bool IngameUIManager::IsSkipPelorinMarket() const {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     return !settings || settings->IsSkipPelorinMarket();
 }
 
 // The points process owns these notices; without it none is ever open.
 bool IngameUIManager::IsActivePelorinPopupUI() const {
-    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    zubekaPointProcess* process = zubekaPointProcess::Current();
     return process && process->IsActivePelorinPopupUI();
 }
 
@@ -650,7 +650,7 @@ void IngameUIManager::PelorinCheck() {
         SetActive(object, !skip);
     if (skip)
         return;
-    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    zubekaPointProcess* process = zubekaPointProcess::Current();
     SetActive(SendZPBtn, process && process->IsSendableZubekaPoint());
     DataManager* data = DataManager::Instance();
     if (data->GetZp && process) {
@@ -684,7 +684,7 @@ void IngameUIManager::OnFinishedZubekaRewardedVideo(const std::string& err) {
 void IngameUIManager::TryAddVideoAchievement() {
     if (IsSkipPelorinMarket())
         return;
-    if (zubekaPointProcess* process = zubekaPointProcess::Instance())
+    if (zubekaPointProcess* process = zubekaPointProcess::Current())
         process->AddAchievement(kVideoAchievement,
                                 WhileAlive(&IngameUIManager::OnFinishAddAchievement));
 }
@@ -694,7 +694,7 @@ void IngameUIManager::OnFinishAddAchievement(const std::string&) {
 }
 
 void IngameUIManager::SendZubekaPoint() {
-    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    zubekaPointProcess* process = zubekaPointProcess::Current();
     if (!process) {
         platform::Log::Warning("IngameUIManager::SendZubekaPoint() - no points process");
         return;

@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(engine.LoadSceneNow(scene), "");
         ASSERT_NE(Manager(), nullptr);
     }
-    static IngameManager* Manager() { return IngameManager::Instance(); }
+    static IngameManager* Manager() { return IngameManager::Current(); }
     static MinigameControl* Control() { return Manager()->Minigame.get(); }
     static IngameUIManager* Interface() {
         return dynamic_cast<IngameUIManager*>(Manager()->UIManager.get());

@@ -86,10 +86,10 @@ protected:
 };
 
 TEST_F(HubTable, TheHubIsFoundByItsTypeAndGoneWithItsObject) {
-    EXPECT_EQ(TableHub::Instance(), hub);
+    EXPECT_EQ(TableHub::Current(), hub);
     engine->Destroy(&hub->gameObject());
     Frames(1);
-    EXPECT_EQ(TableHub::Instance(), nullptr);
+    EXPECT_EQ(TableHub::Current(), nullptr);
 }
 
 TEST_F(HubTable, ABumperHitRaisesItsScoreSoundAndEffectAndKicksTheBall) {
@@ -162,7 +162,7 @@ public:
     void OnTriggerEnter(platform::Collider& other) override {
         if (other.gameObject().layer() != platform::Layers::kBall)
             return;
-        if (TableHub* table = TableHub::Instance())
+        if (TableHub* table = TableHub::Current())
             table->Events.Score(transform().position(), Score, ScoreKind::Target);
     }
 };
@@ -187,7 +187,7 @@ TEST_F(HubTable, ANewElementTypeScoresFromItsSceneWithRealPhysics) {
             {"type": "BonusLane", "Score": 250}]}
     ]})");
     ASSERT_EQ(platform::SceneLoader(*engine).LoadJson(scene, "lane scene"), "");
-    TableHub* table = TableHub::Instance();
+    TableHub* table = TableHub::Current();
     ASSERT_NE(table, nullptr);
     table->Events.Scored.Add([this](const ScoreHit& hit) { scores.push_back(hit); });
 

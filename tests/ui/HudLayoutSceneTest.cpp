@@ -202,7 +202,7 @@ TEST_P(HudLayoutSceneTest, ReadyScreenButtonsAreApartAndTheModeLabelIsOneLine) {
         SCOPED_TRACE(static_cast<int>(language));
         platform::Device::SetLanguageOverride(language);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        auto* face = dynamic_cast<IngameUIManager*>(IngameManager::Instance()->UIManager.get());
+        auto* face = dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get());
         engine.Frame(IngameSceneRun::kFrame);
         for (const auto& object : face->ZubekaObj)
             object->SetActive(true);

@@ -68,8 +68,8 @@ protected:
             engine = std::make_unique<platform::Engine>();
         const std::string error = engine->LoadSceneNow(scene);
         EXPECT_EQ(error, "");
-        return IngameManager::Instance()
-                   ? dynamic_cast<IngameUIManager*>(IngameManager::Instance()->UIManager.get())
+        return IngameManager::Current()
+                   ? dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get())
                    : nullptr;
     }
 
@@ -128,7 +128,7 @@ TEST_F(IngameUIPrefabTest, StartButtonCoversTheScreenAndCallsPlayGame) {
     start->Click();
     engine->Frame(1.0f / 60.0f);
     EXPECT_FALSE(ui->ReadyObj->activeSelf());
-    EXPECT_NE(IngameManager::Instance()->StateCtrl->CurrState(), IngameState::STATE::READY);
+    EXPECT_NE(IngameManager::Current()->StateCtrl->CurrState(), IngameState::STATE::READY);
 }
 
 TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
@@ -137,7 +137,7 @@ TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
     ui->GotoMiniGame();
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(engine->ActiveSceneName(), "Minigame");
-    ui = dynamic_cast<IngameUIManager*>(IngameManager::Instance()->UIManager.get());
+    ui = dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get());
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->ModeSwapText->text, "MAIN GAME");
     ui->GotoMainGame();
