@@ -53,7 +53,7 @@ void IngameInput::CheckTouches() {
     bool left = false;
     bool right = false;
     for (int i = 0; i < std::min(n, kMaxTouches); ++i) {
-        touch = Input::GetTouch(i);
+        const platform::Touch touch = Input::GetTouch(i);
         if (touch.phase != TouchPhase::Moved && touch.phase != TouchPhase::Stationary)
             continue;
         if (touch.position.x < screenCenter) {

@@ -61,9 +61,6 @@ void BoundActor::AddScore() {
 }
 
 void BoundActor::CollsionEnterChildToParent(const platform::Collision&) {}
-void BoundActor::CollsionEnterParentToChild(const platform::Collision&) {}
-void BoundActor::TriggerEnterChildToParent(platform::Collider&) {}
-void BoundActor::TriggerEnterParentToChild(platform::Collider&) {}
 
 bool BoundActor::IsBallHit(platform::GameObject& other) {
     if (nowBound)
