@@ -49,6 +49,7 @@ void IngameUIFixture::BuildManager() {
     manager = object->AddComponent<IngameManager>();
     manager->MinigameMode = MinigameScene();
     state = object->AddComponent<IngameState>();
+    state->Manager = manager;
     manager->StateCtrl = state;
     manager->BallCtrl = object->AddComponent<BallControl>();
 }

@@ -81,7 +81,8 @@ protected:
              "StateCtrl": "/IngameManager#IngameState", "BallCtrl": "/IngameManager#BallControl",
              "MinigameMode": )") +
                (minigame ? "true" : "false") + R"(},
-            {"type": "IngameState"}, {"type": "BallControl"}]},
+            {"type": "IngameState", "Manager": "/IngameManager#IngameManager"},
+            {"type": "BallControl"}]},
         {"prefab": "IngameUI"}]})";
     }
 
