@@ -156,14 +156,22 @@ TEST_F(AimingSceneTest, AShotAimedFromTheLeftFlipperReachesTheTargetItWasAimedAt
         aims.push_back({static_cast<int>(i), target.position.x, target.halfWidth, 1.0});
     }
     FlipperHand hand(bat, lines);
-    // One trial shot from each point of the bat; after each the ball is parked at the top of
-    // the table (it rolls down through the lines, which counts for nothing) until it is filed.
+    // One trial shot from each point of the bat; after each the ball is parked up the table
+    // (it rolls down through the lines, which counts for nothing) until it is filed. A jump up
+    // the table counts as a crossing of every line on the way, so the ball is lifted by the
+    // plunger lane's wall, clear of every target, and then moved across.
+    const auto park = [&](const Vector3& at) {
+        TheBall().transform().SetPosition(at);
+        TheBall().Rig->SetVelocity(Vector3(0.0f));
+        Play(hand, aims, kFrame);
+    };
     for (int point = FlipperHand::kFirstTrialPoint; point < FlipperHand::kPoints; ++point) {
         ASSERT_FALSE(manager->BallCtrl->CurrentBallList().empty());
         PlaceOnBat(bat, FlipperHand::PointStart(point) + 0.5f * FlipperHand::kPointWidth);
         Play(hand, aims, 1.5f);
-        TheBall().transform().SetPosition({0.0f, 1.0f, 97.0f});
-        TheBall().Rig->SetVelocity(Vector3(0.0f));
+        park({23.0f, 1.0f, TheBall().transform().position().z});
+        park({23.0f, 1.0f, 85.0f});
+        park({0.0f, 1.0f, 85.0f});
         Play(hand, aims, 1.7f);
     }
     for (int point = FlipperHand::kFirstTrialPoint; point < FlipperHand::kPoints; ++point)
