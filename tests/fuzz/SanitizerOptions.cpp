@@ -1,6 +1,6 @@
-// The address sanitizer keeps freed memory aside to catch late uses; by default it keeps 256 MB,
-// which alone is half of the 500 MB a fuzz run may use and hides what the game itself holds.
-// 64 MB still holds many runs of the largest input's frees.
+// The address sanitizer holds freed memory back (its quarantine) to catch uses after free. Its
+// default, 256 MB, is half the 500 MB a fuzz run may use on its own, so the limit would measure the
+// sanitizer rather than the game; 64 MB still holds the most recent frees.
 extern "C" const char* __asan_default_options() {
     return "quarantine_size_mb=64";
 }
