@@ -1,7 +1,11 @@
 // One dynamic ball bouncing on a walled, tilted table among 300 static colliders and through
-// 20 triggers, stepped by the engine at the project's physics rate. The counter
-// "sim_s_per_wall_s" is simulated seconds per wall-clock second (the goal is 500 or more).
+// 20 triggers, stepped by the engine at the project's physics rate; the second case adds what
+// the real table has besides: 8 kinematic bodies that mostly stand still and 5 sphere triggers
+// spinning on the spot every frame (the coins). The counter "sim_s_per_wall_s" is simulated
+// seconds per wall-clock second (the goal is 500 or more).
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -55,13 +59,33 @@ void BuildTable(platform::Engine& engine) {
     }
 }
 
-void BM_TableWithOneBall(benchmark::State& state) {
+// Idle kinematic bodies (drop targets, a back wall) and spinning sphere triggers (coins).
+std::vector<GameObject*> AddTableParts(platform::Engine& engine) {
+    for (int i = 0; i < 8; ++i) {
+        GameObject* part = Box(engine, {-21.0f + 6.0f * i, 1.0f, 90}, {3, 2, 0.5f}, false);
+        part->AddComponent<platform::Rigidbody>()->SetKinematic(true);
+    }
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* coin = engine.CreateObject("Coin");
+        coin->transform().SetPosition({-20.0f + 10.0f * i, 1.2f, 55});
+        auto* sphere = coin->AddComponent<platform::SphereCollider>();
+        sphere->SetRadius(1.4f);
+        sphere->SetTrigger(true);
+        coins.push_back(coin);
+    }
+    return coins;
+}
+
+void RunTable(benchmark::State& state, bool withParts) {
     platform::Engine engine;
     platform::PhysicsSettings settings;
     settings.gravity = {0, -30, -15};
     platform::PhysicsSystem physics(settings);
     physics.Install(engine);
     BuildTable(engine);
+    const std::vector<GameObject*> coins =
+        withParts ? AddTableParts(engine) : std::vector<GameObject*>{};
     GameObject* ball = engine.CreateObject("Ball");
     ball->SetLayer(platform::Layers::kBall);
     ball->transform().SetPosition({0, 1.0f, -5});
@@ -72,6 +96,8 @@ void BM_TableWithOneBall(benchmark::State& state) {
 
     long long frames = 0;
     for (auto _ : state) {
+        for (GameObject* coin : coins)
+            coin->transform().Rotate({0, 0, 240.0f * kFrame});
         engine.Frame(kFrame);
         // Keep the ball lively: relaunch it whenever it has slowed down at the bottom.
         if (glm::length(body->velocity()) < 5.0f)
@@ -85,7 +111,16 @@ void BM_TableWithOneBall(benchmark::State& state) {
     state.counters["steps_per_frame"] =
         static_cast<double>(engine.clock().fixedSteps) / static_cast<double>(frames);
 }
+
+void BM_TableWithOneBall(benchmark::State& state) {
+    RunTable(state, false);
+}
 BENCHMARK(BM_TableWithOneBall)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_TableWithIdleAndSpinningParts(benchmark::State& state) {
+    RunTable(state, true);
+}
+BENCHMARK(BM_TableWithIdleAndSpinningParts)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,23 +1,28 @@
 // Load generator for the reference reward-points server: concurrent clients, each on its own
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
-// second and latency percentiles. Bounded in requests per client and in wall time.
+// second, latency percentiles and the servers' processor time per request (server_cpu_us, all
+// their threads; a PostgreSQL server's own time not included). Bounded in requests per client and
+// in wall time.
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
 //                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
-//                [--connections 16]
-//                [--server-cpus 0,1[:2,3...]]
+//                [--connections 16] [--threads 0]
+//                [--server-cpus 0,1[:2,3...]] [--database-cpus 4,5,6,7]
 //
 // --rate paces the clients to that many requests per second in total (0: as fast as they can);
 // a paced request's latency counts from when it was due, so a server that falls behind shows it.
 // --instances runs that many servers in this process on one database, the clients spread over
 // them. --backend postgresql starts a throwaway cluster unless --database names one;
-// --connections sizes each server's pool of PostgreSQL connections.
+// --connections sizes each server's pool of PostgreSQL connections; --threads each server's
+// serving threads (0: one per processor it may run on).
 // --server-cpus pins the servers to those CPUs (one list per instance, separated by ':', reused
-// in turn) and the clients to the others.
+// in turn) and the clients to the others; --database-cpus pins the throwaway PostgreSQL cluster
+// to those CPUs, which the clients leave free too.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -49,7 +54,9 @@ struct LoadSettings {
     int instances = 1;
     std::string database;
     int connections = pointsd::PointsConfig{}.databaseConnections;
+    int threads = pointsd::PointsConfig{}.threads;
     std::vector<std::vector<int>> serverCpus;
+    std::vector<int> databaseCpus;
 };
 
 LoadSettings& Settings() {
@@ -82,8 +89,7 @@ void PinCurrentThread(const std::vector<int>& cpus, bool exclude) {
 }
 
 // The database the servers share: a SQLite file in the bench folder, the PostgreSQL database
-// given, or a throwaway cluster (committing without waiting for the disk, as SQLite's WAL
-// with synchronous=NORMAL does).
+// given, or a throwaway cluster (each commit on the disk before it is answered, as with SQLite).
 class BenchDatabase {
 public:
     BenchDatabase(const LoadSettings& settings, const std::filesystem::path& dir)
@@ -93,7 +99,11 @@ public:
         } else if (!settings.database.empty()) {
             conninfo_ = settings.database;
         } else {
-            Cluster("start", "-c synchronous_commit=off");
+            // The cluster's processes keep the CPUs of the thread that starts them.
+            if (!settings.databaseCpus.empty())
+                PinCurrentThread(settings.databaseCpus, false);
+            Cluster("start", "");
+            PinCurrentThread({}, true);
             std::ifstream in(state_);
             std::getline(in, conninfo_);
             if (conninfo_.rfind("unavailable", 0) == 0)
@@ -141,6 +151,7 @@ public:
         // Every client mints its key at once.
         config.getIdLimit.burst = 1000;
         config.databaseConnections = settings.connections;
+        config.threads = settings.threads;
         for (int i = 0; i < settings.instances && error_.empty(); ++i) {
             if (!settings.serverCpus.empty()) {
                 PinCurrentThread(
@@ -200,7 +211,23 @@ private:
 struct ClientResult {
     std::vector<double> latenciesMs;
     int errors = 0;
+    double cpuSeconds = 0.0;
 };
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 ClientResult RunClient(int index, int port, const std::string& cert, const LoadSettings& settings,
                        Clock::time_point deadline, std::latch& ready) {
@@ -244,6 +271,7 @@ ClientResult RunClient(int index, int port, const std::string& cert, const LoadS
         if (!answer || answer->status != 200)
             ++result.errors;
     }
+    result.cpuSeconds = ThreadCpuSeconds();
     return result;
 }
 
@@ -262,12 +290,11 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.SkipWithError(server.Error().c_str());
         return;
     }
-    if (!settings.serverCpus.empty()) {
-        std::vector<int> all;
-        for (const std::vector<int>& cpus : settings.serverCpus)
-            all.insert(all.end(), cpus.begin(), cpus.end());
-        PinCurrentThread(all, true);
-    }
+    std::vector<int> taken = settings.databaseCpus;
+    for (const std::vector<int>& cpus : settings.serverCpus)
+        taken.insert(taken.end(), cpus.begin(), cpus.end());
+    if (!taken.empty())
+        PinCurrentThread(taken, true);
     for (auto _ : state) {
         std::latch ready(settings.clients + 1);
         std::vector<ClientResult> results(static_cast<size_t>(settings.clients));
@@ -275,6 +302,7 @@ void BM_PointsdLoad(benchmark::State& state) {
         auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(settings.seconds));
         Clock::time_point start;
+        const double cpuBefore = ProcessCpuSeconds();
         for (int c = 0; c < settings.clients; ++c) {
             threads.emplace_back([&, c] {
                 results[static_cast<size_t>(c)] =
@@ -286,12 +314,15 @@ void BM_PointsdLoad(benchmark::State& state) {
         for (std::thread& t : threads)
             t.join();
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        // What the servers' threads used: the whole process less the clients' threads.
+        double serverCpu = ProcessCpuSeconds() - cpuBefore;
 
         std::vector<double> latencies;
         int errors = 0;
         for (ClientResult& r : results) {
             latencies.insert(latencies.end(), r.latenciesMs.begin(), r.latenciesMs.end());
             errors += r.errors;
+            serverCpu -= r.cpuSeconds;
         }
         std::sort(latencies.begin(), latencies.end());
         state.SetIterationTime(wall);
@@ -301,6 +332,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.counters["p50_ms"] = Percentile(latencies, 0.50);
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
         state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+        state.counters["server_cpu_us"] =
+            latencies.empty() ? 0.0 : serverCpu * 1e6 / static_cast<double>(latencies.size());
     }
 }
 
@@ -327,10 +360,14 @@ void ParseOwnOptions(int& argc, char** argv) {
             settings.instances = std::max(1, std::stoi(argv[++i]));
         } else if (arg == "--connections" && hasValue) {
             settings.connections = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--threads" && hasValue) {
+            settings.threads = std::max(0, std::stoi(argv[++i]));
         } else if (arg == "--database" && hasValue) {
             settings.database = argv[++i];
         } else if (arg == "--server-cpus" && hasValue) {
             settings.serverCpus = ParseCpus(argv[++i]);
+        } else if (arg == "--database-cpus" && hasValue) {
+            settings.databaseCpus = ParseCpus(argv[++i]).at(0);
         } else {
             argv[kept++] = argv[i];
         }

@@ -5,8 +5,11 @@
 //   cpu_ms_WxH: processor time of the whole process per frame, every thread (on a shared,
 //               busy machine this is the steadier figure; pinned to one core, 1000 / cpu_ms is
 //               the frame rate that core would reach alone)
+//   submit_ms_WxH: processor time per frame of the thread that draws, inside the renderer (the
+//                  driver's share of that thread included: vertex work, setup, draw calls)
 //   ms_PASS_WxH: wall milliseconds of each render pass (a second run that waits for the
 //                rasteriser after every pass, so the figures add up to about one frame)
+//   draw_calls_WxH: GL draw calls of the last frame (3D scene and interface)
 //   tier_WxH, internal_WxH: the quality tier and the 3D resolution that were used
 //
 //   render_bench [--frames N] [--size WxH]... [--quality auto|low|medium|high] [--gles]
@@ -95,12 +98,16 @@ public:
     // Wall seconds of `frames` frames, each finished by the rasteriser.
     double Play(int frames) {
         const auto start = std::chrono::steady_clock::now();
+        submitMilliseconds_ = 0.0;
         for (int i = 0; i < frames; ++i) {
             engine_.Frame(kFrame);
             renderer_->Finish();
+            submitMilliseconds_ += renderer_->stats().submitMilliseconds;
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // The drawing thread's processor milliseconds in the renderer over the last Play().
+    double submitMilliseconds() const { return submitMilliseconds_; }
 
     PassTimes TimePasses(int frames) {
         PassTimes total{};
@@ -125,6 +132,7 @@ private:
     UiSystem ui_;
     AudioSystem audio_{AudioSettings{.openDevice = false}};
     AutoPlayer bot_{input_};
+    double submitMilliseconds_ = 0.0;
 };
 
 void Measure(const std::string& size, const Options& options) {
@@ -140,6 +148,7 @@ void Measure(const std::string& size, const Options& options) {
     const PassTimes passes = run.TimePasses(kTimedPassFrames);
     std::printf("fps_%s: %.1f\n", size.c_str(), options.frames / seconds);
     std::printf("cpu_ms_%s: %.1f\n", size.c_str(), cpuSeconds * 1e3 / options.frames);
+    std::printf("submit_ms_%s: %.1f\n", size.c_str(), run.submitMilliseconds() / options.frames);
     for (int p = 0; p < kRenderPassCount; ++p) {
         std::printf("ms_%s_%s: %.2f\n", RenderPassName(static_cast<RenderPass>(p)), size.c_str(),
                     passes[p]);
@@ -147,6 +156,7 @@ void Measure(const std::string& size, const Options& options) {
     const RenderSystem& r = run.renderer();
     if (!options.screenshot.empty())
         r.SaveScreenshot(options.screenshot + "_" + size + ".png");
+    std::printf("draw_calls_%s: %d\n", size.c_str(), r.stats().drawCalls);
     std::printf("tier_%s: %s\n", size.c_str(), RenderQualityName(r.quality()));
     std::printf("internal_%s: %dx%d\n", size.c_str(), r.sceneWidth(), r.sceneHeight());
     std::fflush(stdout);

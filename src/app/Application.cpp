@@ -349,7 +349,18 @@ void Application::RunHeadless() {
             engine_.AddSystem(render_.get());
         }
         Frame(replayer_ ? replayer_->NextDt() : kHeadlessFrame);
+        if (engine_.GetSystem<platform::RenderSystem>())
+            NoteFrameDrawn();
     }
+}
+
+// The first frame counts as drawn once the rasteriser has finished it (a window: once it has
+// been handed to the display).
+void Application::NoteFrameDrawn() {
+    if (firstFrameDrawn_)
+        return;
+    render_->Finish();
+    firstFrameDrawn_ = std::chrono::system_clock::now();
 }
 
 bool Application::LastFrameAhead() const {
@@ -382,6 +393,7 @@ void Application::RunWindowed() {
             Frame(dt);
         }
         window_->SwapBuffers();
+        NoteFrameDrawn();
     }
 }
 
@@ -428,6 +440,10 @@ void Application::PrintStats(double wallSeconds) const {
     std::printf("fixed_steps: %lld\n", clock.fixedSteps);
     std::printf("wall_seconds: %.3f\n", wallSeconds);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (firstFrameDrawn_) {
+        const std::chrono::duration<double> unix = firstFrameDrawn_->time_since_epoch();
+        std::printf("first_frame_drawn_unix_s: %.6f\n", unix.count());
+    }
     std::printf("scene: %s\n", engine_.ActiveSceneName().c_str());
     std::printf("score: %d\n", GameStateProbe::Score());
     if (autoPlayer_)

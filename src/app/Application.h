@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -50,6 +51,7 @@ private:
     bool OpenDisplay();
     void RunHeadless();
     void RunWindowed();
+    void NoteFrameDrawn();
     bool Finished() const;
     bool LastFrameAhead() const;
     void PrintStats(double wallSeconds) const;
@@ -79,4 +81,7 @@ private:
     std::unique_ptr<RunRecorder> recorder_;
     std::unique_ptr<RunReplayer> replayer_;
     double replayDue_ = 0.0;
+    // When the first picture was finished (the start-up benchmark measures from outside the
+    // process, from the moment it was started).
+    std::optional<std::chrono::system_clock::time_point> firstFrameDrawn_;
 };

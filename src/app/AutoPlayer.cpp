@@ -1,35 +1,28 @@
 #include "app/AutoPlayer.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "game/IngameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
+#include "playfield/GroupItem.h"
+#include "playfield/GroupSwap.h"
 #include "playfield/PinballBoard.h"
 
+using platform::Vector3;
 using STATE = IngameState::STATE;
 
 namespace {
 
-// The strike zone in front of each flipper: a ball here, not climbing fast, gets flipped.
-constexpr float kZoneInnerX = 0.5f;
-constexpr float kZoneOuterX = 13.0f;
-constexpr float kZoneLowZ = -3.0f;
-constexpr float kZoneHighZ = 7.5f;
-constexpr float kClimbingSpeed = 15.0f;
-// Where along the bat (distance from the pivot) a slow ball is struck, in turn: near the base
-// it crosses the table, near the tip it goes up its own side.
-constexpr float kAims[] = {4.0f, 5.5f, 4.8f, 6.2f, 4.4f};
-// A ball slower than this rolls on the bat: the bot waits until it reaches the aimed point
-// instead of flipping it at the pivot, where a flip only lifts it.
-constexpr float kRollingSpeed = 6.0f;
 // A ball below kOutlaneZ and outside these x, moving down, is heading into an outlane.
 constexpr float kOutlaneZ = 22.0f;
 constexpr float kLeftOutlaneX = -22.0f;
@@ -39,14 +32,39 @@ constexpr double kNudgeInterval = 1.5;
 // The bot's finger for screen taps, and how often it taps the ready screen or presses back.
 constexpr int kFinger = 9;
 constexpr double kPressInterval = 0.25;
+// A lane change is considered for a ball climbing faster than this within kLaneWatch of a
+// lamp's line.
+constexpr float kLaneClimb = 5.0f;
+constexpr float kLaneWatch = 25.0f;
 
-bool InZone(const platform::Vector3& p, const platform::Vector3& v, bool left) {
-    const float x = left ? -p.x : p.x;
-    return x >= kZoneInnerX && x <= kZoneOuterX && p.z >= kZoneLowZ && p.z <= kZoneHighZ &&
-           v.z < kClimbingSpeed;
+// Where a ball climbing the table's slope crosses the line z, if it gets there.
+std::optional<float> CrossingX(const Vector3& p, const Vector3& v, float z) {
+    const float slope = -platform::Physics::gravity().z;
+    if (slope <= 0.0f || v.z <= 0.0f)
+        return std::nullopt;
+    const float disc = v.z * v.z - 2.0f * slope * (z - p.z);
+    if (disc < 0.0f)
+        return std::nullopt;
+    const float t = (v.z - std::sqrt(disc)) / slope;
+    return p.x + v.x * t;
 }
 
 }  // namespace
+
+FlipperHand::Bat AutoPlayer::BatOf(const Flipper& flipper) {
+    FlipperHand::Bat bat;
+    bat.pivot = flipper.transform().position();
+    const auto* box = flipper.gameObject().GetComponent<platform::BoxCollider>();
+    const float centre = box ? box->center().x : 1.0f;
+    bat.length = box ? std::abs(centre) + 0.5f * box->size().x : bat.length;
+    Vector3 along = flipper.transform().rotation() * Vector3(centre < 0.0f ? -1.0f : 1.0f, 0, 0);
+    along.y = 0.0f;
+    bat.along = glm::normalize(along);
+    bat.normal = Vector3(-bat.along.z, 0.0f, bat.along.x);
+    if (bat.normal.z < 0.0f)
+        bat.normal = -bat.normal;
+    return bat;
+}
 
 void AutoPlayer::Render() {
     IngameManager* manager = IngameManager::Instance();
@@ -74,6 +92,10 @@ void AutoPlayer::Render() {
         return;
     }
     PlayFlippers(*manager, now);
+}
+
+void AutoPlayer::OnSceneUnload() {
+    attached_ = nullptr;
 }
 
 // A tap or a back-key press lasts one frame: lifted in the frame after.
@@ -109,53 +131,112 @@ void AutoPlayer::Observe(IngameManager& manager, double now) {
     stateSince_ = now;
 }
 
+void AutoPlayer::Attach(IngameManager& manager) {
+    attached_ = &manager;
+    const PinballBoard* board = manager.CurrBoard();
+    const platform::Engine& engine = platform::Engine::Current();
+    targets_.Find(engine);
+    std::vector<float> lines;
+    for (const ShotTargets::Target& target : targets_.targets())
+        lines.push_back(target.position.z);
+    left_.reset();
+    right_.reset();
+    if (board && board->LeftFlipper)
+        left_.emplace(BatOf(*board->LeftFlipper), lines);
+    if (board && board->RightFlipper)
+        right_.emplace(BatOf(*board->RightFlipper), lines);
+    pairs_.clear();
+    for (GroupSwap* pair : engine.FindObjectsOfType<GroupSwap>())
+        pairs_.emplace_back(pair);
+}
+
 void AutoPlayer::PlayFlippers(IngameManager& manager, double now) {
     const bool playing =
         manager.StateCtrl->CurrState() == STATE::PLAY && manager.BallCtrl && manager.CurrBoard();
-    Hold(left_, playing && WantsFlip(manager, true), true, now);
-    Hold(right_, playing && WantsFlip(manager, false), false, now);
+    if (playing && attached_ != &manager)
+        Attach(manager);
+    const std::vector<FlipperHand::BallState> balls =
+        playing ? Balls(manager) : std::vector<FlipperHand::BallState>{};
+    const std::vector<ShotTable::Aim> aims = Aims();
+    const bool leftWants = left_ && playing && left_->Decide(balls, aims, now);
+    const bool rightWants = right_ && playing && right_->Decide(balls, aims, now);
     if (playing)
-        NudgeOutlaneBalls(manager, now);
+        ChangeLanes(balls, now);
+    else
+        tapLeft_.reset();
+    Press(platform::ScreenSide::Left, leftHeld_, leftWants || tapLeft_ == true);
+    Press(platform::ScreenSide::Right, rightHeld_, rightWants || tapLeft_ == false);
+    if (playing)
+        NudgeOutlaneBalls(balls, now);
 }
 
-bool AutoPlayer::WantsFlip(IngameManager& manager, bool left) const {
-    const Flipper* flipper =
-        left ? manager.CurrBoard()->LeftFlipper.get() : manager.CurrBoard()->RightFlipper.get();
-    if (!flipper)
-        return false;
-    const platform::Vector3 pivot = flipper->transform().position();
-    const float aim = kAims[aim_ % std::size(kAims)];
+std::vector<FlipperHand::BallState> AutoPlayer::Balls(IngameManager& manager) const {
+    std::vector<FlipperHand::BallState> balls;
     for (const auto& ball : manager.BallCtrl->CurrentBallList()) {
         if (!ball || !ball->gameObject().activeInHierarchy() || !ball->Rig)
             continue;
-        const platform::Vector3 p = ball->transform().position();
-        const platform::Vector3 v = ball->Rig->velocity();
-        if (!InZone(p, v, left))
-            continue;
-        const float fromPivot = std::hypot(p.x - pivot.x, p.z - pivot.z);
-        if (std::hypot(v.x, v.z) < kRollingSpeed && fromPivot < aim)
-            continue;
-        return true;
+        balls.push_back({ball->Number(), ball->transform().position(), ball->Rig->velocity()});
     }
-    return false;
+    return balls;
 }
 
-void AutoPlayer::Hold(Side& side, bool want, bool left, double now) {
-    // A long hold is broken off for a moment so a ball resting on the raised bat is flipped.
-    if (side.held && now - side.since > kMaxHold)
-        want = false;
-    if (!side.held && want && now - side.since < kReleasePause)
-        want = false;
-    if (want == side.held)
+std::vector<ShotTable::Aim> AutoPlayer::Aims() const {
+    std::vector<ShotTable::Aim> aims;
+    const auto& targets = targets_.targets();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const double worth = targets_.Worth(i);
+        if (worth > 0.0) {
+            aims.push_back(
+                {static_cast<int>(i), targets[i].position.x, targets[i].halfWidth, worth});
+        }
+    }
+    return aims;
+}
+
+void AutoPlayer::Press(platform::ScreenSide side, bool& held, bool want) {
+    if (want == held)
         return;
-    side.held = want;
-    side.since = now;
-    if (want)
-        ++aim_;
-    input_.PressVirtual(left ? platform::ScreenSide::Left : platform::ScreenSide::Right, want);
+    held = want;
+    input_.PressVirtual(side, want);
 }
 
-void AutoPlayer::NudgeOutlaneBalls(IngameManager& manager, double now) {
+void AutoPlayer::ChangeLanes(const std::vector<FlipperHand::BallState>& balls, double now) {
+    if (tapLeft_) {
+        if (now >= tapUntil_)
+            tapLeft_.reset();
+        return;
+    }
+    if ((left_ && left_->Busy()) || (right_ && right_->Busy()))
+        return;
+    for (const FlipperHand::BallState& ball : balls) {
+        if (ball.velocity.z < kLaneClimb)
+            continue;
+        for (const auto& ref : pairs_) {
+            const GroupSwap* pair = ref.get();
+            if (!pair || pair->nowDelayed || !pair->LeftFlipperActor || !pair->RightFlipperActor)
+                continue;
+            const GroupItem& l = *pair->LeftFlipperActor;
+            const GroupItem& r = *pair->RightFlipperActor;
+            if (l.Activate == r.Activate)
+                continue;
+            const GroupItem& lit = l.Activate ? l : r;
+            const Vector3 lamp = lit.transform().position();
+            if (lamp.z - ball.position.z > kLaneWatch || lamp.z < ball.position.z)
+                continue;
+            const std::optional<float> x = CrossingX(ball.position, ball.velocity, lamp.z);
+            const auto* box = lit.gameObject().GetComponent<platform::BoxCollider>();
+            const float half = box ? 0.5f * box->size().x : 1.0f;
+            if (x && std::abs(*x - lamp.x) <= half) {
+                tapLeft_ = pair->LeftFlipper;
+                tapUntil_ = now + kLaneTap;
+                ++stats_.laneChanges;
+                return;
+            }
+        }
+    }
+}
+
+void AutoPlayer::NudgeOutlaneBalls(const std::vector<FlipperHand::BallState>& balls, double now) {
     if (nudgeHeld_) {
         input_.InjectKey(platform::Key::Space, false);
         nudgeHeld_ = false;
@@ -163,12 +244,10 @@ void AutoPlayer::NudgeOutlaneBalls(IngameManager& manager, double now) {
     }
     if (now - lastNudge_ < kNudgeInterval)
         return;
-    for (const auto& ball : manager.BallCtrl->CurrentBallList()) {
-        if (!ball || !ball->gameObject().activeInHierarchy() || !ball->Rig)
-            continue;
-        const platform::Vector3 p = ball->transform().position();
+    for (const FlipperHand::BallState& ball : balls) {
+        const Vector3& p = ball.position;
         const bool outlane = p.x < kLeftOutlaneX || (p.x > kRightOutlaneX && p.x < kPlungerLaneX);
-        if (outlane && p.z < kOutlaneZ && ball->Rig->velocity().z < 0.0f) {
+        if (outlane && p.z < kOutlaneZ && ball.velocity.z < 0.0f) {
             input_.InjectKey(platform::Key::Space, true);
             nudgeHeld_ = true;
             lastNudge_ = now;
@@ -183,4 +262,19 @@ void AutoPlayer::PrintStats(std::FILE* out) const {
     for (size_t i = 0; i < stats_.scores.size(); ++i) {
         std::fprintf(out, "game_%zu_score: %d\n", i + 1, stats_.scores[i]);
     }
+    FlipperHand::Counts total;
+    for (const auto* hand : {&left_, &right_}) {
+        if (!*hand)
+            continue;
+        const FlipperHand::Counts& c = (*hand)->counts();
+        total.aimedShots += c.aimedShots;
+        total.trialShots += c.trialShots;
+        total.onTarget += c.onTarget;
+        total.quickFlips += c.quickFlips;
+    }
+    std::fprintf(out, "bot_aimed_shots: %d\n", total.aimedShots);
+    std::fprintf(out, "bot_trial_shots: %d\n", total.trialShots);
+    std::fprintf(out, "bot_shots_on_target: %d\n", total.onTarget);
+    std::fprintf(out, "bot_quick_flips: %d\n", total.quickFlips);
+    std::fprintf(out, "bot_lane_changes: %d\n", stats_.laneChanges);
 }

@@ -37,7 +37,8 @@ struct PointsConfig {
     std::int32_t dayStartMinutes = 0;
     std::int32_t signInLifetimeSeconds = 300;
     std::size_t maxBodyBytes = 4096;
-    int threads = 64;
+    // Serving threads; 0: one per processor the server may run on.
+    int threads = 0;
     // Connections each server process keeps to a PostgreSQL database at most.
     int databaseConnections = 32;
     // Time a client has from connecting (or from its previous answer) to the end of a request's

@@ -7,7 +7,7 @@ namespace pointsd {
 std::string PointsReader::Open(const std::string& path) {
     std::string error = db_.Open(path);
     if (error.empty())
-        error = db_.Execute("PRAGMA query_only=1;");
+        error = db_.Execute("PRAGMA query_only=1; PRAGMA mmap_size=268435456;");
     if (!error.empty())
         return error;
     findClient_ = db_.Prepare("SELECT id, linked FROM clients WHERE key_hash = ?1");

@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "pointsd/MarketService.h"
 #include "pointsd/PointsStore.h"
 #include "pointsd/RateLimiter.h"
+#include "pointsd/WorkerPool.h"
 
 namespace pointsd {
 namespace {
@@ -68,9 +71,11 @@ std::string Header(MHD_Connection* connection, const char* name) {
     return value ? value : "";
 }
 
-// One request as the routes see it.
+// One request as the routes see it: copied out of the connection, so a worker thread can
+// serve it while the connection waits.
 struct Call {
-    std::smatch matches;
+    // The path's captured groups, [0] the whole path.
+    std::vector<std::string> matches;
     std::string authorization;
     std::string body;
     std::string address;
@@ -80,10 +85,12 @@ struct Call {
     MarketRequest Market() const { return {cookies, acceptLanguage, address, body}; }
 };
 
-// What is kept of a request between the calls that deliver its body.
+// What is kept of a request between the calls that deliver its body, and its reply once a
+// worker has made it.
 struct PendingRequest {
     std::string body;
     std::optional<Reply> refusal;
+    std::optional<Reply> reply;
     bool answered = false;
 };
 
@@ -116,6 +123,23 @@ int FitConnections(int wanted) {
     return fits;
 }
 
+// The serving threads: as set, else one per processor this process may run on. More threads
+// than processors only queue behind each other and stretch the slowest answers.
+int ServingThreads(int configured) {
+    if (configured > 0)
+        return configured;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&allowed));
+}
+
+// The daemon's thread pool option: a pool of one is no pool (the daemon's own thread serves).
+unsigned ThreadPoolSize(int threads) {
+    return threads > 1 ? static_cast<unsigned>(threads) : 0;
+}
+
 }  // namespace
 
 struct PointsServer::Impl {
@@ -124,6 +148,9 @@ struct PointsServer::Impl {
         std::string method;
         std::regex path;
         Handler handler;
+        // Served by a worker, not on the serving thread: it waits (a password hash, or a
+        // database across the network).
+        bool waits;
     };
 
     PointsService& service;
@@ -135,6 +162,7 @@ struct PointsServer::Impl {
     MHD_Daemon* daemon = nullptr;
     std::vector<Route> routes;
     std::optional<HeadDeadline> deadline;
+    std::optional<WorkerPool> workers;
     RateLimiter idLimiter;
     RateLimiter ottLimiter;
     MarketService market;
@@ -149,21 +177,31 @@ struct PointsServer::Impl {
 
     const PointsConfig& Config() const { return service.Config(); }
 
+    enum class Storage { Reads, Writes };
+
     // An API route: checks the game slug of the path, then the caller's rate when limited.
-    void Api(const std::string& method, const std::string& name, Handler handler,
+    // It waits when the store's reads (or writes) do.
+    void Api(const std::string& method, const std::string& name, Storage storage, Handler handler,
              RateLimiter* limiter = nullptr) {
-        Add(method, "/client-api/([^/]+)/" + name + "/",
+        const PointsStore& store = service.Store();
+        Add(
+            method, "/client-api/([^/]+)/" + name + "/",
             [this, handler, limiter](const Call& call) {
                 if (call.matches[1] != Config().gameSlug)
                     return Reply::Error(404, "unknown game");
                 if (limiter && !limiter->Allow(call.address))
                     return Reply::Error(429, "too many requests, try again later");
                 return handler(call);
-            });
+            },
+            storage == Storage::Reads ? store.ReadsWait() : store.WritesWait());
     }
 
-    void Add(const std::string& method, const std::string& path, Handler handler) {
-        routes.push_back({method, std::regex(path), std::move(handler)});
+    // The market's pages may hash a password, so they always go to a worker; the client
+    // API's reads take tens of microseconds on a local database and stay on the serving
+    // thread, which saves two thread switches per request.
+    void Add(const std::string& method, const std::string& path, Handler handler,
+             bool waits = true) {
+        routes.push_back({method, std::regex(path), std::move(handler), waits});
     }
 
     // A market page: the request as the market reads it.
@@ -175,28 +213,29 @@ struct PointsServer::Impl {
 
     void Routes() {
         Api(
-            "POST", "getId", [this](const Call&) { return service.IssueKey(); }, &idLimiter);
-        Api("GET", "getAccountInfo",
+            "POST", "getId", Storage::Writes, [this](const Call&) { return service.IssueKey(); },
+            &idLimiter);
+        Api("GET", "getAccountInfo", Storage::Reads,
             [this](const Call& call) { return service.AccountInfo(call.authorization); });
         Api(
-            "POST", "getOtt",
+            "POST", "getOtt", Storage::Writes,
             [this](const Call& call) { return service.SignInAddress(call.authorization); },
             &ottLimiter);
-        Api("GET", "getAchievements",
+        Api("GET", "getAchievements", Storage::Reads,
             [this](const Call& call) { return service.History(call.authorization); });
-        Api("POST", "addAchievement",
+        Api("POST", "addAchievement", Storage::Writes,
             [this](const Call& call) { return service.Add(call.authorization, call.body); });
-        Api("POST", "sendAchievements",
+        Api("POST", "sendAchievements", Storage::Writes,
             [this](const Call& call) { return service.Send(call.authorization); });
         MarketRoutes();
     }
 
     void MarketRoutes() {
         Add("GET", "/market/signin/([0-9a-f]+)", [this](const Call& call) {
-            return market.SignInAddress(call.Market(), call.matches[1].str());
+            return market.SignInAddress(call.Market(), call.matches[1]);
         });
         Add("POST", "/market/signin/([0-9a-f]+)", [this](const Call& call) {
-            return market.ConfirmSignIn(call.Market(), call.matches[1].str());
+            return market.ConfirmSignIn(call.Market(), call.matches[1]);
         });
         Market("GET", "/games/achievements", [this](auto& r) { return market.Achievements(r); });
         Market("POST", "/market/register", [this](auto& r) { return market.Register(r); });
@@ -213,28 +252,59 @@ struct PointsServer::Impl {
         }
     }
 
-    Reply Dispatch(MHD_Connection* connection, const std::string& method, const std::string& path,
-                   std::string body) {
+    // The route that serves the request, with the request copied out of the connection.
+    const Route* Match(MHD_Connection* connection, const std::string& method,
+                       const std::string& path, std::string body, Call& call) const {
         for (const Route& route : routes) {
-            Call call;
-            if (route.method != method || !std::regex_match(path, call.matches, route.path))
+            std::smatch matches;
+            if (route.method != method || !std::regex_match(path, matches, route.path))
                 continue;
+            call.matches.assign(matches.begin(), matches.end());
             call.authorization = Header(connection, "Authorization");
             call.body = std::move(body);
             call.address = ClientAddress(connection);
             call.cookies = Header(connection, "Cookie");
             call.acceptLanguage = Header(connection, "Accept-Language");
-            try {
-                return route.handler(call);
-            } catch (const StorageUnavailable& outage) {
-                // An unreachable database is a passing outage: the client may try again.
-                platform::Log::Warning("PointsServer::Dispatch() - {}", outage.what());
-                return Reply::Error(503, "storage unavailable");
-            } catch (const std::exception&) {
-                return Reply::Error(500, "internal error");
-            }
+            return &route;
         }
-        return Reply::Error(404, "not found");
+        return nullptr;
+    }
+
+    static Reply Serve(const Route& route, const Call& call) {
+        try {
+            return route.handler(call);
+        } catch (const StorageUnavailable& outage) {
+            // An unreachable database is a passing outage: the client may try again.
+            platform::Log::Warning("PointsServer::Serve() - {}", outage.what());
+            return Reply::Error(503, "storage unavailable");
+        } catch (const std::exception&) {
+            return Reply::Error(500, "internal error");
+        }
+    }
+
+    // Serves a complete request, or hands it to a worker and parks its connection until the
+    // reply is made, so this serving thread goes on with its other connections meanwhile.
+    MHD_Result Dispatch(MHD_Connection* connection, const char* method, const char* path,
+                        PendingRequest& request) {
+        Call call;
+        const Route* route = Match(connection, method, path, std::move(request.body), call);
+        if (!route)
+            return Answer(connection, method, path, Reply::Error(404, "not found"));
+        if (!route->waits) {
+            request.answered = true;
+            return Answer(connection, method, path, Serve(*route, call));
+        }
+        MHD_suspend_connection(connection);
+        bool posted = workers->Post([connection, route, &request, call = std::move(call)] {
+            request.reply = Serve(*route, call);
+            MHD_resume_connection(connection);
+        });
+        if (!posted) {
+            // The server is stopping: answered at once.
+            request.reply = Reply::Error(503, "server stopping");
+            MHD_resume_connection(connection);
+        }
+        return MHD_YES;
     }
 
     // Checks what the head alone decides: the number of headers and a declared body length.
@@ -304,10 +374,12 @@ struct PointsServer::Impl {
         }
         if (request->answered)
             return MHD_YES;
-        Reply reply = request->refusal
-                          ? *request->refusal
-                          : Dispatch(connection, method, path, std::move(request->body));
-        return Answer(connection, method, path, reply);
+        if (request->refusal || request->reply) {
+            request->answered = true;
+            return Answer(connection, method, path,
+                          request->refusal ? *request->refusal : *request->reply);
+        }
+        return Dispatch(connection, method, path, *request);
     }
 
     static MHD_Result Answer(MHD_Connection* connection, const char* method, const char* path,
@@ -337,7 +409,8 @@ struct PointsServer::Impl {
     std::string StartDaemon() {
         const PointsConfig& config = Config();
         unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_TLS | MHD_USE_ITC |
-                         MHD_USE_ERROR_LOG | (listener.IsIpv6() ? MHD_USE_IPv6 : 0);
+                         MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG |
+                         (listener.IsIpv6() ? MHD_USE_IPv6 : 0);
         auto onRequest = [](void* self, MHD_Connection* c, const char* path, const char* method,
                             const char*, const char* upload, std::size_t* size, void** context) {
             return static_cast<Impl*>(self)->OnRequest(c, path, method, upload, size, context);
@@ -354,7 +427,7 @@ struct PointsServer::Impl {
             flags, 0, nullptr, nullptr, +onRequest, this, MHD_OPTION_EXTERNAL_LOGGER,
             &LogFromLibrary, nullptr, MHD_OPTION_LISTEN_SOCKET, listener.Fd(),
             MHD_OPTION_HTTPS_MEM_CERT, certPem.c_str(), MHD_OPTION_HTTPS_MEM_KEY, keyPem.c_str(),
-            MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(config.threads),
+            MHD_OPTION_THREAD_POOL_SIZE, ThreadPoolSize(ServingThreads(config.threads)),
             MHD_OPTION_CONNECTION_LIMIT,
             static_cast<unsigned>(FitConnections(config.maxConnections)),
             MHD_OPTION_PER_IP_CONNECTION_LIMIT,
@@ -383,6 +456,7 @@ std::string PointsServer::Start(const std::string& host, int port) {
         return error;
     impl_->Routes();
     impl_->deadline.emplace(impl_->Config().requestHeadSeconds);
+    impl_->workers.emplace(impl_->Config().databaseConnections);
     if (auto error = impl_->StartDaemon(); !error.empty()) {
         impl_->listener.Close();
         return error;
@@ -399,10 +473,13 @@ void PointsServer::Stop() {
         return;
     // Quiescing first hands the listening socket back, so it is closed here, once.
     MHD_quiesce_daemon(impl_->daemon);
+    // The requests in hand are served and their connections resumed before the daemon goes.
+    impl_->workers->Close();
     MHD_stop_daemon(impl_->daemon);
     impl_->daemon = nullptr;
     impl_->listener.Close();
     impl_->deadline.reset();
+    impl_->workers.reset();
 }
 
 }  // namespace pointsd

@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <ctime>
+#include <chrono>
+#include <cstdio>
 #include <limits>
 
 #include "pointsd/SecureRandom.h"
@@ -34,12 +35,20 @@ Reply StorageFailure() {
 PointsService::PointsService(PointsConfig config, PointsStore& store, Clock now)
     : config_(std::move(config)), store_(store), now_(std::move(now)) {}
 
+// By calendar arithmetic, not gmtime: that takes the C library's time-zone lock, which every
+// serving thread would queue on for every entry of a history.
 std::string PointsService::IsoTimestamp(std::int64_t seconds) {
-    std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
+    using namespace std::chrono;
+    const sys_seconds time{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(time);
+    const year_month_day date(day);
+    const hh_mm_ss clock(time - day);
     char text[32];
-    std::strftime(text, sizeof(text), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::snprintf(text, sizeof(text), "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
     return text;
 }
 
@@ -106,13 +115,18 @@ Reply PointsService::History(std::string_view authorization) {
     auto entries = store_.Achievements(caller->client.id);
     if (!entries)
         return StorageFailure();
-    nlohmann::ordered_json answer = nlohmann::ordered_json::array();
+    // Written directly: numbers, fixed keys and timestamps need no escaping, and a history
+    // is the largest answer the client API gives, asked for after every game.
+    std::string answer = "[";
     for (const auto& entry : *entries) {
-        answer.push_back({{"id", entry.achievementId},
-                          {"timestamp", IsoTimestamp(entry.earnedAt)},
-                          {"is_sent", entry.isSent}});
+        if (answer.size() > 1)
+            answer += ',';
+        answer += R"({"id":)" + std::to_string(entry.achievementId) + R"(,"timestamp":")" +
+                  IsoTimestamp(entry.earnedAt) + R"(","is_sent":)" +
+                  (entry.isSent ? "true}" : "false}");
     }
-    return Reply::Json(200, answer.dump());
+    answer += ']';
+    return Reply::Json(200, answer);
 }
 
 Reply PointsService::Add(std::string_view authorization, std::string_view body) {

@@ -60,6 +60,12 @@ public:
 
     virtual ~PointsStore() = default;
 
+    // Whether the reads (the writes) wait long, on a database across the network or on a
+    // commit reaching the disk; the server then serves those requests on threads that may
+    // wait, not on the threads that serve the connections.
+    virtual bool ReadsWait() const { return false; }
+    virtual bool WritesWait() const { return false; }
+
     virtual std::optional<std::int64_t> CreateClient(const std::string& keyHash,
                                                      std::int64_t now) = 0;
     virtual std::optional<Client> FindClient(const std::string& keyHash) = 0;

@@ -37,6 +37,25 @@ constexpr const char* kMigrations[] = {
     // the same as none, so those are removed.
     "CREATE TABLE attempt_buckets (key TEXT PRIMARY KEY, full_again BIGINT NOT NULL);"
     "CREATE INDEX attempt_buckets_by_time ON attempt_buckets (full_again);",
+    // A credit in one statement, so one round trip: locks the client's row, counts its entries
+    // and adds one within the limits. Each statement of the (volatile) function reads what was
+    // committed before it began, so the count after the lock sees every earlier credit.
+    // Answers 0 added, 1 daily limit, 2 total limit, -1 no such client.
+    "CREATE OR REPLACE FUNCTION credit_achievement(client BIGINT, achievement INTEGER, day_start "
+    "BIGINT, "
+    "now BIGINT, daily_limit INTEGER, total_limit INTEGER) RETURNS INTEGER LANGUAGE plpgsql AS $$ "
+    "DECLARE today BIGINT; ever BIGINT; "
+    "BEGIN "
+    "PERFORM 1 FROM clients WHERE id = client FOR UPDATE; "
+    "IF NOT FOUND THEN RETURN -1; END IF; "
+    "SELECT COUNT(*) FILTER (WHERE earned_at >= day_start), COUNT(*) INTO today, ever FROM "
+    "achievements WHERE client_id = client AND achievement_id = achievement; "
+    "IF daily_limit > 0 AND today >= daily_limit THEN RETURN 1; END IF; "
+    "IF total_limit > 0 AND ever >= total_limit THEN RETURN 2; END IF; "
+    "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (client, "
+    "achievement, now); "
+    "RETURN 0; "
+    "END $$;",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 // Held while a server migrates, so two servers starting together migrate one after the other.
@@ -46,11 +65,9 @@ const std::vector<PostgresConnection::Statement> kStatements = {
     {"insert_client", "INSERT INTO clients (key_hash, created_at) VALUES ($1, $2) RETURNING id"},
     {"find_client", "SELECT id, linked FROM clients WHERE key_hash = $1"},
     {"lock_client", "SELECT id FROM clients WHERE id = $1 FOR UPDATE"},
-    {"count_entries",
-     "SELECT COUNT(*) FILTER (WHERE earned_at >= $3), COUNT(*) FROM achievements WHERE "
-     "client_id = $1 AND achievement_id = $2"},
-    {"insert_entry",
-     "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES ($1, $2, $3)"},
+    {"credit",
+     "SELECT credit_achievement($1::bigint, $2::integer, $3::bigint, $4::bigint, $5::integer, "
+     "$6::integer)"},
     {"list_entries",
      "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = $1 ORDER BY "
      "earned_at, id"},
@@ -213,36 +230,29 @@ PointsStore::AddResult PostgresPointsStore::AddAchievement(std::int64_t clientId
                                                            std::int64_t dayStart,
                                                            std::int64_t now) {
     return Attempt([&](PostgresConnection& db) {
-        if (!Succeeded(db.Execute("BEGIN"), "AddAchievement"))
-            return AddResult::Failed;
-        AddResult result = Credit(db, clientId, rule, dayStart, now);
-        if (result != AddResult::Added) {
-            db.Execute("ROLLBACK");
-            return result;
+        std::optional<PostgresResult> credited;
+        try {
+            // One statement, committed as it ends: the client's row stays locked until then,
+            // so a second credit for the same client (through any server) counts this one.
+            credited.emplace(
+                db.Run("credit", {Text(clientId), Text(rule.id), Text(dayStart), Text(now),
+                                  Text(rule.dailyLimit), Text(rule.totalLimit)}));
+        } catch (const StorageUnavailable& lost) {
+            throw CommitInDoubt(lost.what());
         }
-        return Commit(db, "AddAchievement") ? AddResult::Added : AddResult::Failed;
+        if (!Succeeded(*credited, "AddAchievement") || credited->Rows() != 1)
+            return AddResult::Failed;
+        switch (credited->Int(0, 0)) {
+            case 0:
+                return AddResult::Added;
+            case 1:
+                return AddResult::DailyLimit;
+            case 2:
+                return AddResult::TotalLimit;
+            default:
+                return AddResult::Failed;
+        }
     });
-}
-
-// Inside a transaction: the client's row stays locked until it ends, so a second credit for
-// the same client (through any server) counts only after this one has committed.
-PointsStore::AddResult PostgresPointsStore::Credit(PostgresConnection& db, std::int64_t clientId,
-                                                   const AchievementRule& rule,
-                                                   std::int64_t dayStart, std::int64_t now) {
-    const std::string client = Text(clientId);
-    const std::string achievement = Text(rule.id);
-    PostgresResult locked = db.Run("lock_client", {client});
-    if (!Succeeded(locked, "AddAchievement") || locked.Rows() == 0)
-        return AddResult::Failed;
-    PostgresResult counts = db.Run("count_entries", {client, achievement, Text(dayStart)});
-    if (!Succeeded(counts, "AddAchievement"))
-        return AddResult::Failed;
-    if (rule.dailyLimit > 0 && counts.Int(0, 0) >= rule.dailyLimit)
-        return AddResult::DailyLimit;
-    if (rule.totalLimit > 0 && counts.Int(0, 1) >= rule.totalLimit)
-        return AddResult::TotalLimit;
-    PostgresResult inserted = db.Run("insert_entry", {client, achievement, Text(now)});
-    return Succeeded(inserted, "AddAchievement") ? AddResult::Added : AddResult::Failed;
 }
 
 std::optional<std::vector<PointsStore::Entry>> PostgresPointsStore::Achievements(

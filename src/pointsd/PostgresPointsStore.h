@@ -23,6 +23,8 @@ public:
     // The database, user and host it uses, without the password; set by Open.
     const std::string& Description() const { return description_; }
 
+    bool ReadsWait() const override { return true; }
+    bool WritesWait() const override { return true; }
     std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now) override;
     std::optional<Client> FindClient(const std::string& keyHash) override;
     AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
@@ -53,8 +55,6 @@ public:
 private:
     template <typename Work>
     auto Attempt(Work work);
-    static AddResult Credit(PostgresConnection& db, std::int64_t clientId,
-                            const AchievementRule& rule, std::int64_t dayStart, std::int64_t now);
     static SignInResult Consume(PostgresConnection& db, const std::string& tokenHash,
                                 std::int64_t accountId, std::int64_t now);
     static SignInResult Unusable(PostgresConnection& db, const std::string& tokenHash);

@@ -16,16 +16,28 @@ std::string SqlitePointsStore::Open(const std::string& path) {
         return "the database must be a file";
     path_ = path;
     std::string error = db_.Open(path);
-    // WAL with synchronous=NORMAL: a crash of the server never loses a committed write and no
-    // power loss corrupts the file (it may roll back the last commits); FULL would sync the
-    // journal on every commit and halve the request rate.
+    // WAL with synchronous=FULL: each commit is on the disk before it is answered, so neither
+    // a crash nor a power loss takes back a credit answered 200 (NORMAL would lose the last
+    // commits to a power loss). Credits share their commits, which keeps the syncs few.
     if (error.empty())
-        error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        error = db_.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     if (error.empty())
         error = MigrateSchema();
     if (error.empty())
         error = PrepareStatements();
+    if (error.empty())
+        creditWriter_ = std::thread([this] { CommitCredits(); });
     return error;
+}
+
+SqlitePointsStore::~SqlitePointsStore() {
+    {
+        std::lock_guard lock(creditsMutex_);
+        closing_ = true;
+    }
+    creditQueued_.notify_all();
+    if (creditWriter_.joinable())
+        creditWriter_.join();
 }
 
 namespace {
@@ -220,31 +232,84 @@ std::int64_t SqlitePointsStore::CountSince(std::int64_t clientId, std::int32_t a
     return count;
 }
 
+// One credit waiting for its group's commit.
+struct SqlitePointsStore::PendingCredit {
+    std::int64_t clientId = 0;
+    AchievementRule rule;
+    std::int64_t dayStart = 0;
+    std::int64_t now = 0;
+    std::optional<AddResult> result;
+};
+
 SqlitePointsStore::AddResult SqlitePointsStore::AddAchievement(std::int64_t clientId,
                                                                const AchievementRule& rule,
                                                                std::int64_t dayStart,
                                                                std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    if (!Begin())
+    PendingCredit credit{clientId, rule, dayStart, now, std::nullopt};
+    std::unique_lock lock(creditsMutex_);
+    if (!creditWriter_.joinable() || closing_)
         return AddResult::Failed;
+    credits_.push_back(&credit);
+    creditQueued_.notify_all();
+    creditQueued_.wait(lock, [&credit] { return credit.result.has_value(); });
+    return *credit.result;
+}
+
+// The credit writer's thread: takes every credit waiting and commits them together, answering
+// each only once the commit is on the disk.
+void SqlitePointsStore::CommitCredits() {
+    std::unique_lock lock(creditsMutex_);
+    for (;;) {
+        creditQueued_.wait(lock, [this] { return closing_ || !credits_.empty(); });
+        if (credits_.empty())
+            return;
+        std::vector<PendingCredit*> group;
+        group.swap(credits_);
+        lock.unlock();
+        CommitGroup(group);
+        lock.lock();
+        creditQueued_.notify_all();
+    }
+}
+
+// Each credit counts the ones before it in the group (the same connection and transaction).
+// A failed commit fails the whole group: none of it was written.
+void SqlitePointsStore::CommitGroup(const std::vector<PendingCredit*>& group) {
+    std::vector<AddResult> results(group.size(), AddResult::Failed);
+    {
+        std::lock_guard lock(mutex_);
+        if (Begin()) {
+            bool wrote = false;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                results[i] = TryCredit(*group[i]);
+                wrote = wrote || results[i] == AddResult::Added;
+            }
+            if (wrote && !Commit()) {
+                Rollback();
+                results.assign(group.size(), AddResult::Failed);
+            } else if (!wrote) {
+                Rollback();
+            }
+        }
+    }
+    std::lock_guard lock(creditsMutex_);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        group[i]->result = results[i];
+}
+
+// Inside the group's transaction. A failed insert leaves nothing behind (a statement is
+// undone whole), so it does not touch the group's other credits.
+SqlitePointsStore::AddResult SqlitePointsStore::TryCredit(const PendingCredit& credit) {
     constexpr std::int64_t kEver = std::numeric_limits<std::int64_t>::min();
-    AddResult result = AddResult::Added;
-    if (rule.dailyLimit > 0 && CountSince(clientId, rule.id, dayStart) >= rule.dailyLimit) {
-        result = AddResult::DailyLimit;
-    } else if (rule.totalLimit > 0 && CountSince(clientId, rule.id, kEver) >= rule.totalLimit) {
-        result = AddResult::TotalLimit;
-    } else {
-        insertEntry_.BindInt(1, clientId).BindInt(2, rule.id).BindInt(3, now);
-        if (!RunOnce(insertEntry_, "AddAchievement"))
-            result = AddResult::Failed;
+    const AchievementRule& rule = credit.rule;
+    if (rule.dailyLimit > 0 &&
+        CountSince(credit.clientId, rule.id, credit.dayStart) >= rule.dailyLimit) {
+        return AddResult::DailyLimit;
     }
-    if (result == AddResult::Added) {
-        if (!Commit())
-            result = AddResult::Failed;
-    } else {
-        Rollback();
-    }
-    return result;
+    if (rule.totalLimit > 0 && CountSince(credit.clientId, rule.id, kEver) >= rule.totalLimit)
+        return AddResult::TotalLimit;
+    insertEntry_.BindInt(1, credit.clientId).BindInt(2, rule.id).BindInt(3, credit.now);
+    return RunOnce(insertEntry_, "AddAchievement") ? AddResult::Added : AddResult::Failed;
 }
 
 std::optional<std::vector<SqlitePointsStore::Entry>> SqlitePointsStore::Achievements(

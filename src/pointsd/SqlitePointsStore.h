@@ -1,10 +1,12 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/SqlDatabase.h"
@@ -17,12 +19,21 @@ namespace pointsd {
 // check-then-write runs in one immediate transaction, which holds the file's write lock; the
 // client API's reads run on a pool of reader connections, so they never queue behind the
 // writer. The market's reads (a person at a browser, far fewer) use the writer's connection.
+// Every commit reaches the disk before it is answered; the credits, the busiest writes, are
+// committed in groups by one thread (all the credits waiting when a commit begins share it),
+// so the disk's sync is paid once per group.
 class SqlitePointsStore : public PointsStore {
 public:
+    SqlitePointsStore() = default;
+    ~SqlitePointsStore() override;
+    SqlitePointsStore(const SqlitePointsStore&) = delete;
+    SqlitePointsStore& operator=(const SqlitePointsStore&) = delete;
+
     // Opens or creates the database file (it must be a file, which the readers open too) and
     // brings its schema to the current version. Returns "" or the reason it failed.
     std::string Open(const std::string& path);
 
+    bool WritesWait() const override { return true; }
     std::optional<std::int64_t> CreateClient(const std::string& keyHash, std::int64_t now) override;
     std::optional<Client> FindClient(const std::string& keyHash) override;
     AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
@@ -52,6 +63,10 @@ public:
 
 private:
     class ReaderLease;
+    struct PendingCredit;
+    void CommitCredits();
+    void CommitGroup(const std::vector<PendingCredit*>& group);
+    AddResult TryCredit(const PendingCredit& credit);
     std::unique_ptr<PointsReader> TakeReader();
     void ReturnReader(std::unique_ptr<PointsReader> reader);
     std::string MigrateSchema();
@@ -82,6 +97,11 @@ private:
     platform::SqlStatement begin_;
     platform::SqlStatement commit_;
     platform::SqlStatement rollback_;
+    std::mutex creditsMutex_;
+    std::condition_variable creditQueued_;
+    std::vector<PendingCredit*> credits_;
+    bool closing_ = false;
+    std::thread creditWriter_;
 };
 
 }  // namespace pointsd

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/ComponentCatalog.h"
 #include "game/Util.h"
@@ -27,8 +28,8 @@ constexpr int kFrames = 20;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // The real Ingame table with its interface, played for a few frames from the same seed and
-// drawn once at the end, through a desktop OpenGL or an OpenGL ES 3.0 context.
-ImageData DrawIngame(bool gles) {
+// drawn once at the end at the given tier, through a desktop OpenGL or an OpenGL ES 3.0 context.
+ImageData DrawIngame(bool gles, RenderQuality quality) {
     PlayerPrefs::OpenInMemory();
     PlayerPrefs::DeleteAll();
     Util::SetEncryptBase();
@@ -40,7 +41,7 @@ ImageData DrawIngame(bool gles) {
     auto window = Window::CreateHeadless(w);
     EXPECT_EQ(window->gles(), gles);
     RenderOptions options;
-    options.quality = RenderQuality::Medium;
+    options.quality = quality;
     RenderSystem renderer(*window, options);
     Engine engine;
     PhysicsSystem physics(PhysicsSettings::LoadProject());
@@ -63,13 +64,16 @@ ImageData DrawIngame(bool gles) {
     return image;
 }
 
-// The shaders are written once for both kinds of context: the picture through OpenGL ES (as on
-// a phone) matches the desktop one up to rounding.
-TEST(GlesPicture, IngameThroughOpenGlEsMatchesDesktopGl) {
+class GlesPicture : public testing::TestWithParam<RenderQuality> {};
+
+// The shaders are written once for both kinds of context: at every tier (each builds its own
+// shader variant) the picture through OpenGL ES (as on a phone) matches the desktop one up to
+// rounding.
+TEST_P(GlesPicture, IngameThroughOpenGlEsMatchesDesktopGl) {
     RegisterAllComponents();
     PelorinScene::SkipAuthForThisRun(true);
-    const ImageData desktop = DrawIngame(false);
-    const ImageData es = DrawIngame(true);
+    const ImageData desktop = DrawIngame(false, GetParam());
+    const ImageData es = DrawIngame(true, GetParam());
     ASSERT_EQ(desktop.width, es.width);
     ASSERT_EQ(desktop.height, es.height);
     ASSERT_EQ(desktop.rgba.size(), es.rgba.size());
@@ -90,5 +94,12 @@ TEST(GlesPicture, IngameThroughOpenGlEsMatchesDesktopGl) {
     EXPECT_LT(static_cast<double>(total) / pixels, 2.0);
     EXPECT_LT(far / pixels, 0.005);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiers, GlesPicture,
+                         testing::Values(RenderQuality::Low, RenderQuality::Medium,
+                                         RenderQuality::High),
+                         [](const testing::TestParamInfo<RenderQuality>& info) {
+                             return std::string(RenderQualityName(info.param));
+                         });
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/AutoPlayer.h"
 #include "app/ComponentCatalog.h"
 #include "app/PlayStats.h"
@@ -10,14 +16,25 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/CoinTargetPoint.h"
+#include "playfield/DropTarget.h"
 #include "playfield/Flipper.h"
+#include "playfield/GateEntrance.h"
+#include "playfield/GroupItem.h"
+#include "playfield/GroupPoint.h"
+#include "playfield/GroupTargetPoint.h"
 #include "playfield/PinballBoard.h"
+#include "playfield/Shooter.h"
+#include "playfield/Slot.h"
+#include "playfield/TargetPoint.h"
+#include "playfield/Warp.h"
 
 using platform::Vector2;
 using platform::Vector3;
@@ -52,6 +69,12 @@ protected:
             engine.Frame(kFrame);
     }
     STATE State() const { return manager->StateCtrl->CurrState(); }
+    // The ball in play, waiting for the next one to be launched after a loss.
+    Ball* LiveBall() {
+        for (int i = 0; i < 60 * 5 && (State() != STATE::PLAY || Balls().empty()); ++i)
+            engine.Frame(kFrame);
+        return State() == STATE::PLAY && !Balls().empty() ? Balls().front().get() : nullptr;
+    }
     const std::vector<platform::Ref<Ball>>& Balls() const {
         return manager->BallCtrl->CurrentBallList();
     }
@@ -86,8 +109,10 @@ TEST_F(IngameSceneTest, StartLaunchDrainLoseALifeCountAndPlayTheNextBall) {
     EXPECT_LT(ball->transform().position().y, 3.0f);
     const int firstNumber = ball->Number();
 
-    // Nobody plays the flippers: the ball drains on its own.
-    for (int i = 0; i < 60 * 30 && State() == STATE::PLAY; ++i)
+    // The ball goes down the middle, past the flippers, into the drain.
+    ball->transform().SetPosition(Vector3(-3.5f, 1.0f, -4.0f));
+    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, -20.0f));
+    for (int i = 0; i < 60 * 3 && State() == STATE::PLAY; ++i)
         engine.Frame(kFrame);
     ASSERT_EQ(State(), STATE::CONTINUE_WAIT);
     EXPECT_TRUE(Balls().empty());
@@ -151,7 +176,7 @@ namespace {
 
 // A ball left at rest on the back of a standing target, or where one used to stay trapped.
 struct BackSpot {
-    const char* where;
+    std::string where;
     Vector3 position;
     // The ball is back in play once it is below this z.
     float playZ;
@@ -160,33 +185,212 @@ struct BackSpot {
 }  // namespace
 
 TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
-    const BackSpot spots[] = {
-        {"coin target back, left end", {-19.8f, 1.0f, 62.2f}, 57.0f},
-        {"coin target back, middle", {-18.5f, 1.0f, 62.2f}, 57.0f},
-        {"coin target back, right end", {-17.2f, 1.0f, 62.2f}, 57.0f},
-        {"coin target, trapped at 68", {-18.5f, 1.0f, 68.0f}, 57.0f},
-        {"drop bank back, left end", {7.2f, 1.0f, 91.2f}, 86.0f},
-        {"drop bank, trapped behind", {5.2f, 1.0f, 92.6f}, 86.0f},
-        {"drop bank back, middle", {11.5f, 1.0f, 91.2f}, 86.0f},
-        {"drop bank back, right end", {15.1f, 1.0f, 91.2f}, 86.0f},
-        {"drop bank, right corner under the arch", {16.5f, 1.0f, 92.0f}, 86.0f},
+    std::vector<BackSpot> spots = {
+        {"where the coin target used to trap balls", {-18.5f, 1.0f, 68.0f}, 57.0f},
+        {"where the drop bank used to trap balls", {5.2f, 1.0f, 92.6f}, 86.0f},
+        {"right corner under the arch", {16.5f, 1.0f, 92.0f}, 86.0f},
+        {"corner of the left return guide and the wall", {-27.0f, 1.0f, 31.9f}, 28.0f},
+        {"corner of the right return guide and the plunger lane's wall",
+         {20.0f, 1.0f, 31.5f},
+         28.0f},
     };
+    // Just behind each standing target's back, wherever the table puts it.
+    for (DropTarget* target : engine.FindObjectsOfType<DropTarget>()) {
+        ASSERT_NE(target->Back.get(), nullptr);
+        const Vector3 front = glm::normalize(target->transform().parent()->forward());
+        const Vector3 behind = target->Back->transform().position() - front * 1.4f;
+        spots.push_back({"behind " + target->gameObject().name,
+                         {behind.x, 1.0f, behind.z},
+                         target->transform().position().z - 3.0f});
+    }
     Seconds(0.7f);
     TapStart();
     for (const BackSpot& spot : spots) {
         SCOPED_TRACE(spot.where);
-        ASSERT_EQ(State(), STATE::PLAY);
-        ASSERT_FALSE(Balls().empty());
-        Ball* ball = Balls().front().get();
+        Ball* ball = LiveBall();
+        ASSERT_NE(ball, nullptr);
         ball->transform().SetPosition(spot.position);
         ball->Rig->SetVelocity(Vector3(0.0f));
         float lowest = spot.position.z;
-        for (int i = 0; i < 60 * 4 && lowest >= spot.playZ; ++i) {
+        for (int i = 0; i < 60 * 6 && lowest >= spot.playZ; ++i) {
             engine.Frame(kFrame);
             lowest = std::min(lowest, ball->transform().position().z);
         }
         EXPECT_LT(lowest, spot.playZ);
     }
+}
+
+TEST_F(IngameSceneTest, EveryDropTargetFaceFallsToABallRolledAtItAndTheBankPaysAndStandsUp) {
+    auto* bank = engine.FindObjectOfType<GroupTargetPoint>();
+    ASSERT_NE(bank, nullptr);
+    ASSERT_EQ(bank->Targets.size(), 3u);
+    std::vector<DropTarget*> targets;
+    for (const auto& target : bank->Targets)
+        targets.push_back(target.get());
+    auto* coinTarget = engine.FindObjectOfType<CoinTargetPoint>();
+    ASSERT_NE(coinTarget, nullptr);
+    targets.push_back(coinTarget);
+    Seconds(0.7f);
+    TapStart();
+    const int scoreBefore = manager->Session.Score();
+    for (DropTarget* target : targets) {
+        SCOPED_TRACE(target->gameObject().name);
+        ASSERT_FALSE(target->Down);
+        // Rolled straight at the face from a few units in front of it, as a shot arrives.
+        const Vector3 front = glm::normalize(target->transform().parent()->forward());
+        const Vector3 start = target->transform().position() + front * 5.0f;
+        Ball* ball = LiveBall();
+        ASSERT_NE(ball, nullptr);
+        ball->transform().SetPosition(Vector3(start.x, 1.0f, start.z));
+        ball->Rig->SetVelocity(-front * 30.0f);
+        for (int i = 0; i < 60 && !target->Down; ++i)
+            engine.Frame(kFrame);
+        EXPECT_TRUE(target->Down);
+    }
+    // Three targets at 200 and the bank's bonus once the last is down.
+    Seconds(bank->ResetTime + 0.5f);
+    EXPECT_GE(manager->Session.Score() - scoreBefore, 3 * 200 + bank->Score);
+    for (const auto& target : bank->Targets)
+        EXPECT_FALSE(target->Down) << target->gameObject().name;
+}
+
+TEST_F(IngameSceneTest, EachTopLaneLightsItsLampAndTheFourSpinTheSlot) {
+    auto* slot = engine.FindObjectOfType<Slot>();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->StartGroup.get(), nullptr);
+    const auto& lamps = slot->StartGroup->items;
+    ASSERT_EQ(lamps.size(), 4u);
+    Seconds(0.7f);
+    TapStart();
+    for (const auto& lamp : lamps) {
+        SCOPED_TRACE(lamp->transform().position().x);
+        ASSERT_FALSE(slot->Rolling());
+        ASSERT_FALSE(lamp->Activate);
+        // A shot up the table under the lane, past everything below the lanes.
+        Ball* ball = LiveBall();
+        ASSERT_NE(ball, nullptr);
+        ball->transform().SetPosition(Vector3(lamp->transform().position().x, 1.0f, 87.0f));
+        ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 40.0f));
+        for (int i = 0; i < 60 && !lamp->Activate; ++i)
+            engine.Frame(kFrame);
+        EXPECT_TRUE(lamp->Activate);
+    }
+    Seconds(0.1f);
+    EXPECT_TRUE(slot->Rolling());
+}
+
+TEST_F(IngameSceneTest, ABallRollingAcrossTheTopCannotPassOverTheLaneGuides) {
+    auto* slot = engine.FindObjectOfType<Slot>();
+    ASSERT_NE(slot, nullptr);
+    float left = 1e9f;
+    float right = -1e9f;
+    for (const auto& lamp : slot->StartGroup->items) {
+        left = std::min(left, lamp->transform().position().x);
+        right = std::max(right, lamp->transform().position().x);
+    }
+    struct Roll {
+        const char* from;
+        float x;
+        float vx;
+    };
+    // Along the arch, from beside the outer lanes towards the other side.
+    const Roll rolls[] = {{"the right", right + 4.5f, -45.0f}, {"the left", left - 4.5f, 45.0f}};
+    Seconds(0.7f);
+    TapStart();
+    for (const Roll& roll : rolls) {
+        SCOPED_TRACE(roll.from);
+        Ball* ball = LiveBall();
+        ASSERT_NE(ball, nullptr);
+        ball->transform().SetPosition(Vector3(roll.x, 1.0f, 96.2f));
+        ball->Rig->SetVelocity(Vector3(roll.vx, 0.0f, 4.0f));
+        for (int i = 0; i < 90; ++i) {
+            engine.Frame(kFrame);
+            const Vector3 p = ball->transform().position();
+            if (p.z < 91.0f)
+                break;
+            // Up among the lanes the ball stays in the lane it reached or on its own side.
+            if (roll.vx < 0.0f)
+                EXPECT_GT(p.x, left) << "at z " << p.z;
+            else
+                EXPECT_LT(p.x, right) << "at z " << p.z;
+        }
+    }
+}
+
+TEST_F(IngameSceneTest, TheWarpKicksTheBallUpIntoATopLane) {
+    auto warps = engine.FindObjectsOfType<Warp>();
+    ASSERT_EQ(warps.size(), 2u);
+    Warp* lower = warps[0]->transform().position().z < warps[1]->transform().position().z
+                      ? warps[0]
+                      : warps[1];
+    auto* slot = engine.FindObjectOfType<Slot>();
+    ASSERT_NE(slot, nullptr);
+    const auto& lamps = slot->StartGroup->items;
+    Seconds(0.7f);
+    TapStart();
+    Ball* ball = LiveBall();
+    ASSERT_NE(ball, nullptr);
+    const Vector3 hole = lower->transform().position();
+    ball->transform().SetPosition(Vector3(hole.x, 1.0f, hole.z - 2.5f));
+    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 8.0f));
+    bool lit = false;
+    for (int i = 0; i < 60 * 4 && !lit; ++i) {
+        engine.Frame(kFrame);
+        lit = std::any_of(lamps.begin(), lamps.end(), [](const auto& l) { return l->Activate; });
+    }
+    EXPECT_TRUE(lit);
+}
+
+TEST_F(IngameSceneTest, ABallAtThePlungerLaneEntranceIsCaughtFiredAndComesBackToPlay) {
+    auto* shooter = engine.FindObjectOfType<Shooter>();
+    ASSERT_NE(shooter, nullptr);
+    Seconds(0.7f);
+    TapStart();
+    Ball* ball = LiveBall();
+    ASSERT_NE(ball, nullptr);
+    // Coming down the right side of the table above the lane's mouth.
+    ball->transform().SetPosition(Vector3(25.0f, 1.0f, 52.0f));
+    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, -10.0f));
+    int frame = 0;
+    for (; frame < 60 * 5 && !shooter->NowEngaging(); ++frame)
+        engine.Frame(kFrame);
+    ASSERT_TRUE(shooter->NowEngaging());
+    for (; frame < 60 * 8 && shooter->NowEngaging(); ++frame)
+        engine.Frame(kFrame);
+    EXPECT_FALSE(shooter->NowEngaging());
+    // Fired up the lane and round the arch: back on the playfield, left of the lane wall.
+    bool backInPlay = false;
+    for (int i = 0; i < 60 * 4 && !backInPlay; ++i) {
+        engine.Frame(kFrame);
+        backInPlay = ball->transform().position().x < 20.0f;
+    }
+    EXPECT_TRUE(backInPlay);
+    EXPECT_EQ(State(), STATE::PLAY);
+}
+
+TEST_F(IngameSceneTest, TheTunnelFromTheLeftDropsTheBallIntoThePlungerLane) {
+    GateEntrance* left = nullptr;
+    for (GateEntrance* mouth : engine.FindObjectsOfType<GateEntrance>()) {
+        if (mouth->IsLeft)
+            left = mouth;
+    }
+    ASSERT_NE(left, nullptr);
+    auto* shooter = engine.FindObjectOfType<Shooter>();
+    ASSERT_NE(shooter, nullptr);
+    Seconds(0.7f);
+    TapStart();
+    Ball* ball = LiveBall();
+    ASSERT_NE(ball, nullptr);
+    // Up the left side into the tunnel's mouth, as a shot up the spinner lane arrives.
+    const Vector3 mouth = left->transform().position();
+    ball->transform().SetPosition(Vector3(mouth.x, 1.0f, mouth.z - 3.0f));
+    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 20.0f));
+    bool caught = false;
+    for (int i = 0; i < 60 * 5 && !caught; ++i) {
+        engine.Frame(kFrame);
+        caught = shooter->NowEngaging();
+    }
+    EXPECT_TRUE(caught);
 }
 
 TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {

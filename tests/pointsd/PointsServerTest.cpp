@@ -178,6 +178,18 @@ TEST_F(PointsServerTest, HistoryIsABareArrayWithUtcTimestamps) {
     EXPECT_EQ(history[1]["timestamp"], "2024-05-03T10:01:30Z");
 }
 
+TEST(PointsServiceTimestampTest, WritesUtcCalendarTimes) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "1970-01-01T00:00:00Z"},
+        {-1, "1969-12-31T23:59:59Z"},
+        {951782400, "2000-02-29T00:00:00Z"},
+        {1735689599, "2024-12-31T23:59:59Z"},
+        {1714730490, "2024-05-03T10:01:30Z"},
+    };
+    for (auto [seconds, text] : cases)
+        EXPECT_EQ(pointsd::PointsService::IsoTimestamp(seconds), text) << seconds;
+}
+
 TEST_F(PointsServerTest, OneTimeSignInLinksOnceAndThenSendMarksEntriesSent) {
     std::string key = NewKey();
     Add(key, 1000);

@@ -89,6 +89,38 @@ private:
     std::string base_;
 };
 
+// One request, waited for.
+HttpResponse Exchange(HttpClient& client, HttpRequest request) {
+    std::optional<HttpResponse> answer;
+    client.Send(std::move(request), [&](const HttpResponse& r) { answer = r; });
+    EXPECT_TRUE(testing_support::PollUntil(client, [&] { return answer.has_value(); }));
+    return answer.value_or(HttpResponse{"no answer", 0, ""});
+}
+
+std::string NewKey(HttpClient& client, const PointsdOnDatabase& server) {
+    HttpResponse issued =
+        Exchange(client, {HttpRequest::Method::Post, server.Api("getId"), {}, ""});
+    auto answer = nlohmann::json::parse(issued.body, nullptr, false);
+    return answer.is_object() ? answer.value("client_api_key", "") : "";
+}
+
+std::size_t HistorySize(HttpClient& client, const PointsdOnDatabase& server,
+                        const std::string& key) {
+    HttpResponse history = Exchange(client, {HttpRequest::Method::Get,
+                                             server.Api("getAchievements"),
+                                             {{"Authorization", "Token " + key}},
+                                             ""});
+    auto entries = nlohmann::json::parse(history.body, nullptr, false);
+    return entries.is_array() ? entries.size() : 0;
+}
+
+HttpRequest Credit(const PointsdOnDatabase& server, const std::string& key) {
+    return {HttpRequest::Method::Post,
+            server.Api("addAchievement"),
+            {{"Authorization", "Token " + key}},
+            R"({"achievement_master_id":1000})"};
+}
+
 // Two servers on one database; one dies by SIGKILL in the middle of a burst of credits.
 TEST(PointsdKillTest, AServerKilledDuringABurstLosesNoAnsweredCreditAndBreaksNoLimit) {
     testing_support::TestPostgres postgres;
@@ -103,23 +135,16 @@ TEST(PointsdKillTest, AServerKilledDuringABurstLosesNoAnsweredCreditAndBreaksNoL
     clients[1].SetCaBundle(survivor.Cert());
     const PointsdOnDatabase* servers[2] = {&doomed, &survivor};
 
-    std::optional<HttpResponse> issued;
-    clients[1].Send({HttpRequest::Method::Post, survivor.Api("getId"), {}, ""},
-                    [&](const HttpResponse& r) { issued = r; });
-    ASSERT_TRUE(testing_support::PollUntil(clients[1], [&] { return issued.has_value(); }));
-    std::string key = nlohmann::json::parse(issued->body).at("client_api_key");
+    std::string key = NewKey(clients[1], survivor);
+    ASSERT_FALSE(key.empty());
 
     constexpr int kRequests = 60;
     int answered = 0, accepted = 0;
     for (int i = 0; i < kRequests; ++i) {
-        clients[i % 2].Send({HttpRequest::Method::Post,
-                             servers[i % 2]->Api("addAchievement"),
-                             {{"Authorization", "Token " + key}},
-                             R"({"achievement_master_id":1000})"},
-                            [&](const HttpResponse& r) {
-                                ++answered;
-                                accepted += r.status == 200;
-                            });
+        clients[i % 2].Send(Credit(*servers[i % 2], key), [&](const HttpResponse& r) {
+            ++answered;
+            accepted += r.status == 200;
+        });
     }
     auto pollBoth = [&](int until) {
         return testing_support::PollUntil(clients[0], [&] {
@@ -135,15 +160,38 @@ TEST(PointsdKillTest, AServerKilledDuringABurstLosesNoAnsweredCreditAndBreaksNoL
     ASSERT_TRUE(stored.has_value());
     EXPECT_LE(*stored, kDailyLimit);
     EXPECT_GE(*stored, accepted) << "every credit answered 200 is stored";
+    EXPECT_EQ(HistorySize(clients[1], survivor, key), static_cast<std::size_t>(*stored));
+}
 
-    std::optional<HttpResponse> history;
-    clients[1].Send({HttpRequest::Method::Get,
-                     survivor.Api("getAchievements"),
-                     {{"Authorization", "Token " + key}},
-                     ""},
-                    [&](const HttpResponse& r) { history = r; });
-    ASSERT_TRUE(testing_support::PollUntil(clients[1], [&] { return history.has_value(); }));
-    EXPECT_EQ(nlohmann::json::parse(history->body).size(), static_cast<std::size_t>(*stored));
+// The credits of one SQLite server share their commits; each is answered only once its commit
+// is on the disk, so a server killed mid-burst and started again has every credit it answered.
+TEST(PointsdKillTest, ASqliteServerKilledDuringABurstKeepsEveryAnsweredCredit) {
+    testing_support::TempDir dir;
+    std::optional<PointsdOnDatabase> doomed(std::in_place, dir.File("data"), "");
+    ASSERT_FALSE(doomed->Cert().empty()) << "the server did not start";
+    HttpClient client;
+    client.SetCaBundle(doomed->Cert());
+    std::string key = NewKey(client, *doomed);
+    ASSERT_FALSE(key.empty());
+
+    constexpr int kRequests = 60;
+    int answered = 0, accepted = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        client.Send(Credit(*doomed, key), [&](const HttpResponse& r) {
+            ++answered;
+            accepted += r.status == 200;
+        });
+    }
+    ASSERT_TRUE(testing_support::PollUntil(client, [&] { return answered >= 5; }));
+    doomed->Kill();
+    ASSERT_TRUE(testing_support::PollUntil(client, [&] { return answered == kRequests; }));
+    doomed.reset();
+
+    PointsdOnDatabase restarted(dir.File("data"), "");
+    ASSERT_FALSE(restarted.Cert().empty()) << "the server did not start again";
+    std::size_t stored = HistorySize(client, restarted, key);
+    EXPECT_GE(stored, static_cast<std::size_t>(accepted)) << "every credit answered 200 is kept";
+    EXPECT_LE(stored, static_cast<std::size_t>(kDailyLimit));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace platform {
 namespace {
 uint64_t gTransformClock = 0;
-}
+uint64_t gHierarchyClock = 0;
+}  // namespace
 
 void Transform::Touch() {
     version_ = ++gTransformClock;
@@ -103,6 +104,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     parent_ = newParent;
+    ++gHierarchyClock;
     if (parent_)
         parent_->children_.push_back(this);
     if (worldPositionStays) {
@@ -114,6 +116,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Touch();
     }
     owner_->OnParentChanged();
+}
+
+uint64_t Transform::HierarchyVersion() {
+    return gHierarchyClock;
 }
 
 uint64_t Transform::Version() const {

@@ -62,6 +62,8 @@ public:
     // with the value it last synchronised to tell that a body must be teleported. A write also
     // puts the transform on its engine's list of moved transforms (see Engine::TakeMoved).
     uint64_t Version() const;
+    // Grows whenever any transform is given a new parent (caches of who sits below whom).
+    static uint64_t HierarchyVersion();
 
 private:
     friend class Engine;

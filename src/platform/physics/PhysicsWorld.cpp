@@ -411,10 +411,10 @@ void PhysicsWorld::ApplyBodyProperties(BodyRecord& record, const btVector3& iner
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(rb.useGravity() && !kinematic ? ToBullet(settings_.gravity) : zero);
     body.setDamping(BulletDamping(rb.drag(), dt_), BulletDamping(rb.angularDrag(), dt_));
-    // A dynamic body at rest falls asleep (Bullet's thresholds) and is woken by a touch from a
-    // moving body, a write to its transform or velocity, or a force. A kinematic body stays
-    // awake: it follows its transform and pushes what it meets.
-    body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    // A body at rest falls asleep (Bullet's thresholds) and is woken by a touch from a moving
+    // body, a write that moves its transform, a velocity or a force. A sleeping kinematic body
+    // costs the step nothing; moved, it wakes and pushes what it meets.
+    body.forceActivationState(ACTIVE_TAG);
     body.activate(true);
     const PhysicMaterial material =
         record.parts.empty() ? PhysicMaterial{} : record.parts.front()->material();
@@ -575,6 +575,7 @@ void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
         record->preVelocity = record->body->getLinearVelocity();
     }
     DriveJoints(dt);
+    KeepKinematicContactsAwake();
     world_.stepSimulation(dt, 0, dt);
     BounceSweptStops();
     WriteBackBodies();
@@ -593,6 +594,21 @@ void PhysicsWorld::FlushBodies() {
     for (auto& joint : joints_) {
         if (!joint->constraint)
             BuildJoint(*joint);
+    }
+}
+
+// A body touching a kinematic one stays awake, asleep or not the kinematic body: resting on a
+// drop target or against a moving part it keeps settling, as next to a part that never sleeps.
+void PhysicsWorld::KeepKinematicContactsAwake() {
+    const int manifolds = dispatcher_.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold& m = *dispatcher_.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m.getBody0();
+        const btCollisionObject* b = m.getBody1();
+        if (a->isKinematicObject() && a->hasContactResponse() && !b->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(b)->activate();
+        if (b->isKinematicObject() && b->hasContactResponse() && !a->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(a)->activate();
     }
 }
 
@@ -621,10 +637,14 @@ void PhysicsWorld::SyncBodies(const PoseWatch::Affected& moved) {
         const bool placed = !rb.isKinematic() ||
                             (target.getOrigin() - body.getWorldTransform().getOrigin()).length() >
                                 kTeleportDistance;
+        // A write that leaves the pose where it was (a part put back on its pivot) lets a
+        // sleeping body sleep on.
+        const bool movedIt = PoseChanged(target, body.getWorldTransform());
         body.setWorldTransform(target);
         if (placed)
             body.setInterpolationWorldTransform(target);
-        body.activate(true);
+        if (movedIt)
+            body.activate(true);
     }
 }
 
@@ -664,9 +684,20 @@ void PhysicsWorld::SyncColliders(const std::vector<ColliderRecord*>& moved) {
             Attach(*record);
             continue;
         }
-        record->bulletObject->setWorldTransform(ColliderPose(c));
-        world_.updateSingleAabb(record->bulletObject.get());
+        MoveStandalone(*record->bulletObject, ColliderPose(c));
     }
+}
+
+// The broadphase is told only when the bounds changed: a sphere spinning on the spot (a coin)
+// keeps its place in the tree of resting objects.
+void PhysicsWorld::MoveStandalone(btCollisionObject& object, const btTransform& pose) {
+    const btCollisionShape& shape = *object.getCollisionShape();
+    btVector3 oldMin, oldMax, newMin, newMax;
+    shape.getAabb(object.getWorldTransform(), oldMin, oldMax);
+    shape.getAabb(pose, newMin, newMax);
+    object.setWorldTransform(pose);
+    if (newMin != oldMin || newMax != oldMax)
+        world_.updateSingleAabb(&object);
 }
 
 void PhysicsWorld::WriteBackBodies() {

@@ -126,7 +126,9 @@ private:
     void SyncBodies(const PoseWatch::Affected& moved);
     bool PartsMoved(BodyRecord& record);
     void SyncColliders(const std::vector<ColliderRecord*>& moved);
+    void MoveStandalone(btCollisionObject& object, const btTransform& pose);
     void DriveJoints(float dt);
+    void KeepKinematicContactsAwake();
     void WriteBackBodies();
     void CollectContacts();
     void CollectOverlaps();

@@ -13,7 +13,7 @@ PoseWatch::Affected PoseWatch::Collect(
     Affected out;
     if (moved.empty())
         return out;
-    if (stale_)
+    if (stale_ || hierarchy_ != Transform::HierarchyVersion())
         Rebuild(bodies, colliders);
     ++pass_;
     for (const Transform* t : moved)
@@ -34,6 +34,19 @@ void PoseWatch::Rebuild(const std::vector<std::unique_ptr<BodyRecord>>& bodies,
         if (collider->bulletObject)
             index_[collider->object].colliders.push_back(collider.get());
     }
+    std::vector<const GameObject*> watched;
+    watched.reserve(index_.size());
+    for (const auto& entry : index_)
+        watched.push_back(entry.first);
+    for (const GameObject* object : watched) {
+        for (const Transform* t = object->transform().parent(); t; t = t->parent()) {
+            bool& below = index_[&t->gameObject()].watchedBelow;
+            if (below)
+                break;
+            below = true;
+        }
+    }
+    hierarchy_ = Transform::HierarchyVersion();
 }
 
 void PoseWatch::List(BodyRecord* body, unsigned long long pass, std::vector<BodyRecord*>& out) {
@@ -44,22 +57,26 @@ void PoseWatch::List(BodyRecord* body, unsigned long long pass, std::vector<Body
 }
 
 void PoseWatch::Visit(const Transform& moved, const Transform& t, Affected& out) {
-    if (const auto found = index_.find(&t.gameObject()); found != index_.end()) {
-        for (BodyRecord* body : found->second.bodies)
-            List(body, pass_, out.bodies);
-        for (BodyRecord* body : found->second.partOf) {
-            List(body, pass_, out.bodies);
-            const Transform& own = body->component->transform();
-            if (!own.IsChildOf(moved))
-                body->reshapePass = pass_;
-        }
-        for (ColliderRecord* collider : found->second.colliders) {
-            if (collider->watchPass != pass_) {
-                collider->watchPass = pass_;
-                out.colliders.push_back(collider);
-            }
+    const auto found = index_.find(&t.gameObject());
+    if (found == index_.end())
+        return;
+    const OnObject& on = found->second;
+    for (BodyRecord* body : on.bodies)
+        List(body, pass_, out.bodies);
+    for (BodyRecord* body : on.partOf) {
+        List(body, pass_, out.bodies);
+        const Transform& own = body->component->transform();
+        if (!own.IsChildOf(moved))
+            body->reshapePass = pass_;
+    }
+    for (ColliderRecord* collider : on.colliders) {
+        if (collider->watchPass != pass_) {
+            collider->watchPass = pass_;
+            out.colliders.push_back(collider);
         }
     }
+    if (!on.watchedBelow)
+        return;
     for (const Transform* child : t.children())
         Visit(moved, *child, out);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +14,9 @@ struct ColliderRecord;
 
 // Which physics records sit on which objects, so that the transforms the engine reports as
 // moved lead straight to the bodies and colliders to resynchronise: a moved transform stands
-// for its whole subtree. The index is rebuilt after records come or go.
+// for its whole subtree. The index is rebuilt after records come or go or objects change
+// parents; it also holds the ancestors of watched objects, so that a walk down a moved subtree
+// stops where nothing below is watched.
 class PoseWatch {
 public:
     struct Affected {
@@ -34,6 +37,7 @@ private:
         std::vector<BodyRecord*> bodies;         // the bodies on the object
         std::vector<BodyRecord*> partOf;         // the bodies it is a solid part of
         std::vector<ColliderRecord*> colliders;  // its standalone colliders
+        bool watchedBelow = false;               // a watched object is among its descendants
     };
     static void List(BodyRecord* body, unsigned long long pass, std::vector<BodyRecord*>& out);
 
@@ -43,6 +47,7 @@ private:
 
     std::unordered_map<const GameObject*, OnObject> index_;
     unsigned long long pass_ = 0;
+    uint64_t hierarchy_ = 0;  // Transform::HierarchyVersion() of the last rebuild
     bool stale_ = true;
 };
 

@@ -21,11 +21,22 @@ constexpr GLint kTextureUnit = 0;
 constexpr GLint kShadowUnit = 1;
 constexpr GLint kMovingShadowUnit = 2;
 
-std::string Defines(bool perPixelPointLights, int shadowTaps) {
-    std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps == 4 ? 4 : 1) + "\n";
-    if (!perPixelPointLights)
+std::string Defines(const QualityProfile& profile) {
+    const int taps = profile.shadowMapSize <= 0 ? 0 : profile.shadowTaps == 4 ? 4 : 1;
+    std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+    if (profile.lightingPerVertex) {
+        defines += "#define LIGHTING_PER_VERTEX 1\n";
+    } else if (!profile.pointLightsPerPixel) {
         defines += "#define POINT_LIGHTS_PER_VERTEX 1\n";
+    }
     return defines;
+}
+
+// The glow program's vertices carry the emission alone.
+constexpr const char* kGlowDefines = "#define SHADOW_TAPS 0\n#define GLOW_VERTEX 1\n";
+
+std::string WithLighting(const char* body) {
+    return std::string(ShaderSources::kMeshLighting) + body;
 }
 
 bool Emissive(const Color& emission) {
@@ -84,12 +95,11 @@ int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& m
 
 }  // namespace
 
-MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
-    : program_("mesh", ShaderSources::kMeshVertex, ShaderSources::kMeshFragment,
-               Defines(perPixelPointLights, shadowTaps)),
-      depthProgram_("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment),
-      glowProgram_("glow", ShaderSources::kMeshVertex, ShaderSources::kGlowFragment,
-                   Defines(false, 1)),
+MeshPass::MeshPass(const QualityProfile& profile)
+    : program_("mesh", WithLighting(ShaderSources::kMeshVertex),
+               WithLighting(ShaderSources::kMeshFragment), Defines(profile)),
+      glowProgram_("glow", WithLighting(ShaderSources::kMeshVertex), ShaderSources::kGlowFragment,
+                   kGlowDefines),
       quadXY_(MeshGenerator::QuadXY()),
       quadXZ_(MeshGenerator::QuadXZ()) {
     glGenBuffers(1, &instanceBuffer_);
@@ -97,6 +107,7 @@ MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
     at_.shadowMatrix = program_.Uniform("uShadowMatrix");
     at_.shadowNormalOffset = program_.Uniform("uShadowNormalOffset");
     at_.texture = program_.Uniform("uTexture");
+    at_.textured = program_.Uniform("uTextured");
     at_.shadowMap = program_.Uniform("uShadowMap");
     at_.lit = program_.Uniform("uLit");
     at_.viewDir = program_.Uniform("uViewDir");
@@ -111,7 +122,6 @@ MeshPass::MeshPass(bool perPixelPointLights, int shadowTaps)
     at_.shadowStrength = program_.Uniform("uShadowStrength");
     at_.shadowTexel = program_.Uniform("uShadowTexel");
     at_.movingShadowMap = program_.Uniform("uMovingShadowMap");
-    at_.lightViewProj = depthProgram_.Uniform("uLightViewProj");
     at_.glowViewProj = glowProgram_.Uniform("uViewProj");
     at_.glowTexture = glowProgram_.Uniform("uTexture");
 }
@@ -132,6 +142,7 @@ const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer, const FrameView& 
 }
 
 void MeshPass::Gather(const FrameView& view, TextureCache& textures) {
+    white_ = textures.white();
     for (Batch* batch :
          {&opaque_, &transparent_, &texts_, &glow_, &stillCasters_, &movingCasters_}) {
         batch->items.clear();
@@ -268,7 +279,12 @@ WorldBounds MeshPass::CasterBounds() const {
 }
 
 void MeshPass::DrawCasters(const Batch& casters, const Matrix4& lightViewProjection) {
-    depthProgram_.Use();
+    if (!depthProgram_) {
+        depthProgram_ = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex,
+                                                        ShaderSources::kDepthFragment);
+        at_.lightViewProj = depthProgram_->Uniform("uLightViewProj");
+    }
+    depthProgram_->Use();
     glUniformMatrix4fv(at_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     for (const Group& g : casters.groups) {
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
@@ -288,11 +304,12 @@ void MeshPass::DrawGlow(const FrameView& view) {
     glowProgram_.Use();
     glUniformMatrix4fv(at_.glowViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(at_.glowTexture, kTextureUnit);
-    DrawGroups(glow_);
+    DrawGroups(glow_, false);
 }
 
 void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& lighting, bool lit) {
     program_.Use();
+    textured_ = -1;
     glUniformMatrix4fv(at_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(at_.lit, lit ? 1 : 0);
     glUniform1i(at_.texture, kTextureUnit);
@@ -323,9 +340,22 @@ void MeshPass::SetFrameUniforms(const FrameView& view, const SceneLighting& ligh
     glActiveTexture(GL_TEXTURE0 + kTextureUnit);
 }
 
-void MeshPass::DrawGroups(const Batch& batch) {
+// Binds a group's texture for the mesh program, which skips reading the white one.
+void MeshPass::BindTexture(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const int textured = texture != white_ ? 1 : 0;
+    if (textured != textured_)
+        glUniform1i(at_.textured, textured);
+    textured_ = textured;
+}
+
+void MeshPass::DrawGroups(const Batch& batch, bool meshProgram) {
     for (const Group& g : batch.groups) {
-        glBindTexture(GL_TEXTURE_2D, g.texture);
+        if (meshProgram) {
+            BindTexture(g.texture);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+        }
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
         ++drawCalls_;
     }
@@ -333,7 +363,7 @@ void MeshPass::DrawGroups(const Batch& batch) {
 
 void MeshPass::DrawOpaque(const FrameView& view, const SceneLighting& lighting) {
     SetFrameUniforms(view, lighting, true);
-    DrawGroups(opaque_);
+    DrawGroups(opaque_, true);
 }
 
 void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& lighting) {
@@ -345,7 +375,7 @@ void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& light
         if (groupLit != lit)
             SetFrameUniforms(view, lighting, groupLit == 1);
         lit = groupLit;
-        glBindTexture(GL_TEXTURE_2D, g.texture);
+        BindTexture(g.texture);
         g.mesh->DrawInstanced(instanceBuffer_, g.first, g.count);
         ++drawCalls_;
     }
@@ -353,7 +383,7 @@ void MeshPass::DrawTransparent(const FrameView& view, const SceneLighting& light
 
 void MeshPass::DrawTexts(const FrameView& view, const SceneLighting& lighting) {
     SetFrameUniforms(view, lighting, false);
-    DrawGroups(texts_);
+    DrawGroups(texts_, true);
 }
 
 }  // namespace platform

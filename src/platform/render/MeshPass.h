@@ -8,6 +8,7 @@
 
 #include "platform/render/FrameView.h"
 #include "platform/render/GpuMesh.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/ShaderProgram.h"
 
 namespace platform {
@@ -25,8 +26,8 @@ public:
     // A renderer whose transform stayed the same this many frames counts as still.
     static constexpr int kSettleFrames = 30;
 
-    // `perPixelPointLights` false: point lights computed at the vertices; `shadowTaps` 1 or 4.
-    MeshPass(bool perPixelPointLights, int shadowTaps);
+    // Lights and shadow samples as the tier's profile asks.
+    explicit MeshPass(const QualityProfile& profile);
     ~MeshPass();
 
     // Collects and uploads this frame's instances.
@@ -79,11 +80,14 @@ private:
     void Pack(Batch& batch);
     void Upload();
     void SetFrameUniforms(const FrameView& view, const SceneLighting& lighting, bool lit);
-    void DrawGroups(const Batch& batch);
+    void BindTexture(GLuint texture);
+    // `meshProgram`: the mesh program is bound (else the glow program).
+    void DrawGroups(const Batch& batch, bool meshProgram);
     void DrawCasters(const Batch& casters, const Matrix4& lightViewProjection);
 
     ShaderProgram program_;
-    ShaderProgram depthProgram_;
+    // Made when the first shadow is drawn: the tiers without shadows never need it.
+    std::unique_ptr<ShaderProgram> depthProgram_;
     ShaderProgram glowProgram_;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
     GpuMesh quadXY_;
@@ -101,11 +105,13 @@ private:
     std::unordered_map<const MeshRenderer*, Motion> nextMotion_;
     uint64_t stillSignature_ = 0;
     int drawCalls_ = 0;
+    GLuint white_ = 0;   // the texture cache's white texture, which the mesh program skips
+    int textured_ = -1;  // the mesh program's uTextured (-1: not set since it was bound)
     struct Locations {
         GLint viewProj, shadowMatrix, shadowNormalOffset, texture, shadowMap, lit, viewDir;
         GLint skyAmbient, groundAmbient, dirCount, dirDirection, dirColor;
         GLint pointCount, pointPosRange, pointColor, shadowStrength, shadowTexel;
-        GLint lightViewProj, movingShadowMap, glowViewProj, glowTexture;
+        GLint lightViewProj, movingShadowMap, glowViewProj, glowTexture, textured;
     } at_{};
 };
 

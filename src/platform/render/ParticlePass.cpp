@@ -31,7 +31,7 @@ ParticlePass::Program::Program(const char* defines)
       texture(program.Uniform("uTexture")),
       glow(program.Uniform("uGlow")) {}
 
-ParticlePass::ParticlePass() : color_(""), glow_("#define GLOW_ONLY 1\n") {
+ParticlePass::ParticlePass() {
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                              -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);
@@ -84,16 +84,20 @@ void ParticlePass::Gather(TextureCache& textures) {
 }
 
 void ParticlePass::Draw(const FrameView& view) {
-    DrawRanges(color_, view, false);
+    DrawRanges(color_, "", view, false);
 }
 
 void ParticlePass::DrawGlow(const FrameView& view) {
-    DrawRanges(glow_, view, true);
+    DrawRanges(glow_, "#define GLOW_ONLY 1\n", view, true);
 }
 
-void ParticlePass::DrawRanges(const Program& p, const FrameView& view, bool glow) {
+void ParticlePass::DrawRanges(std::unique_ptr<Program>& program, const char* defines,
+                              const FrameView& view, bool glow) {
     if (ranges_.empty())
         return;
+    if (!program)
+        program = std::make_unique<Program>(defines);
+    const Program& p = *program;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     p.program.Use();

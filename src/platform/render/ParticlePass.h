@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/render/FrameView.h"
@@ -38,10 +39,12 @@ private:
         ShaderProgram program;
         GLint viewProj, right, up, texture, glow;
     };
-    void DrawRanges(const Program& program, const FrameView& view, bool glow);
+    void DrawRanges(std::unique_ptr<Program>& program, const char* defines, const FrameView& view,
+                    bool glow);
 
-    Program color_;
-    Program glow_;
+    // Made when the first particle is drawn: most scenes start without any.
+    std::unique_ptr<Program> color_;
+    std::unique_ptr<Program> glow_;
     GLuint vao_ = 0;
     GLuint corners_ = 0;
     GLuint instances_ = 0;

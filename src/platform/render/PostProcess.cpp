@@ -78,8 +78,8 @@ void PostProcess::BlurPasses(Chain& chain, int iterations, float spread) {
     }
 }
 
-void PostProcess::Copy(GLuint source, const RenderTarget& into, float scale) {
-    into.Bind();
+// Draws `source` times `scale` into the bound target.
+void PostProcess::Copy(GLuint source, float scale) {
     copy_.Use();
     glUniform1i(copy_.Uniform("uSource"), 0);
     glUniform4f(copy_.Uniform("uScale"), scale, scale, scale, 1.0f);
@@ -141,7 +141,14 @@ void PostProcess::Blur(const RenderTarget& image, const BlurEffect& effect) {
     Ensure(blurChain_, image.width() >> levels, image.height() >> levels);
     Downsample(source->color(0), source->width(), source->height(), *blurChain_.a);
     BlurPasses(blurChain_, std::clamp(effect.iterations, 1, 16), std::max(effect.spread, 0.0f));
-    Copy(blurChain_.a->color(0), image, std::clamp(effect.dim, 0.0f, 1.0f));
+    image.Bind();
+    Copy(blurChain_.a->color(0), std::clamp(effect.dim, 0.0f, 1.0f));
+}
+
+void PostProcess::Stretch(GLuint image) {
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    Copy(image, 1.0f);
 }
 
 }  // namespace platform

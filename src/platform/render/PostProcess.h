@@ -25,6 +25,9 @@ public:
     void Composite(GLuint sceneColor, int width, int height, float glowStrength);
     // Blurs `image` in place.
     void Blur(const RenderTarget& image, const BlurEffect& effect);
+    // Draws `image` filtered over the whole bound framebuffer (a draw, not a framebuffer blit,
+    // which a software rasteriser runs through shaders of its own compiled at every start).
+    void Stretch(GLuint image);
 
 private:
     struct Chain {
@@ -34,7 +37,7 @@ private:
     static void Ensure(Chain& chain, int width, int height);
     void Downsample(GLuint source, int sourceWidth, int sourceHeight, const RenderTarget& into);
     void BlurPasses(Chain& chain, int iterations, float spread);
-    void Copy(GLuint source, const RenderTarget& into, float scale);
+    void Copy(GLuint source, float scale);
     void DrawFullscreen();
 
     ShaderProgram downsample_;

@@ -59,6 +59,8 @@ QualityProfile ProfileFor(RenderQuality quality, bool softwareRenderer) {
             // On a software rasteriser shadows cost a third of the pass.
             p.shadowMapSize = softwareRenderer ? 0 : 1024;
             p.pointLightsPerPixel = false;
+            p.lightingPerVertex = true;
+            p.blendMipmaps = false;
             p.shadowTaps = 1;
             break;
     }

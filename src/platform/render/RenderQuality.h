@@ -20,9 +20,13 @@ struct QualityProfile {
     // stretched to the output; the interface is always drawn at the output size.
     int maxScenePixels = 0;
     bool pointLightsPerPixel = true;  // else at the vertices
-    int shadowMapSize = 1024;         // texels along each side (0: no shadows)
-    int shadowTaps = 4;               // samples per lookup: 4 (soft edge) or 1
+    // Every light, highlight and rim at the vertices (only the shadow is looked up per pixel).
+    bool lightingPerVertex = false;
+    int shadowMapSize = 1024;  // texels along each side (0: no shadows)
+    int shadowTaps = 4;        // samples per lookup: 4 (soft edge) or 1
     int msaaSamples = 0;
+    // Textures drawn smaller blend two mipmap levels, else read the nearest one.
+    bool blendMipmaps = true;
 };
 
 RenderQuality ChooseQuality(bool softwareRenderer, int cores);

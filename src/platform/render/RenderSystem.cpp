@@ -4,8 +4,8 @@
 #include <SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 
 #include "platform/core/DrawList2D.h"
@@ -168,7 +168,8 @@ void RenderSystem::SetQuality(RenderQuality quality) {
     quality_ = quality;
     profile_ = Resolve(quality, options_, software_);
     Passes& p = *passes_;
-    p.meshes = std::make_unique<MeshPass>(profile_.pointLightsPerPixel, profile_.shadowTaps);
+    p.meshes = std::make_unique<MeshPass>(profile_);
+    p.textures.SetMipmapBlend(profile_.blendMipmaps);
     p.shadowMap =
         profile_.shadowMapSize > 0 ? std::make_unique<ShadowMap>(profile_.shadowMapSize) : nullptr;
     p.final.reset();  // the targets are made again at the new scene size
@@ -311,8 +312,10 @@ void RenderSystem::DrawScene(const Camera& camera) {
     p.post.Composite(sceneImage.color(0), sceneW, sceneH, lighting.glowStrength);
     if (const BlurEffect* blur = ActiveBlur(camera))
         p.post.Blur(composited, *blur);
-    if (p.composited)
-        p.composited->StretchInto(*p.final);
+    if (p.composited) {
+        p.final->Bind();
+        p.post.Stretch(p.composited->color(0));
+    }
     timer_.Mark(RenderPass::Composite, stats_.passMilliseconds);
 
     stats_.drawCalls = meshes.drawCalls() + p.particles.drawCalls();
@@ -343,10 +346,9 @@ void RenderSystem::DrawShadows(const Light& caster, SceneLighting& lighting) {
 void RenderSystem::Present(int width, int height) {
     if (window_.headless())
         return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, passes_->final->framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    passes_->post.Stretch(passes_->final->color(0));
 }
 
 ImageData RenderSystem::CaptureFrame() const {
@@ -356,16 +358,17 @@ ImageData RenderSystem::CaptureFrame() const {
     image.width = passes_->final->width();
     image.height = passes_->final->height();
     const size_t row = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
+    image.rgba.resize(row * static_cast<size_t>(image.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, passes_->final->framebuffer());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    image.rgba.resize(bottomUp.size());
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
+    // GL gives the rows bottom up; turned over in place (a frame is megabytes).
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(&image.rgba[static_cast<size_t>(top) * row],
+                         &image.rgba[static_cast<size_t>(top) * row] + row,
+                         &image.rgba[static_cast<size_t>(bottom) * row]);
     }
     for (size_t i = 3; i < image.rgba.size(); i += 4)
         image.rgba[i] = 255;

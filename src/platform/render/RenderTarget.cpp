@@ -119,13 +119,4 @@ void RenderTarget::ResolveInto(const RenderTarget& destination) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::StretchInto(const RenderTarget& destination) const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.framebuffer_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBlitFramebuffer(0, 0, spec_.width, spec_.height, 0, 0, destination.spec_.width,
-                      destination.spec_.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 }  // namespace platform

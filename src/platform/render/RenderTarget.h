@@ -28,8 +28,6 @@ public:
     void Bind() const;
     // Copies every colour attachment into the same attachment of `destination` (same size).
     void ResolveInto(const RenderTarget& destination) const;
-    // Copies colour attachment 0 into `destination`'s, filtered to its size.
-    void StretchInto(const RenderTarget& destination) const;
 
     GLuint framebuffer() const { return framebuffer_; }
     GLuint color(int index) const { return colors_[static_cast<size_t>(index)]; }

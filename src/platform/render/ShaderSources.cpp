@@ -2,6 +2,56 @@
 
 namespace platform {
 
+const char* const ShaderSources::kMeshLighting = R"(
+uniform vec3 uViewDir;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform int uDirCount;
+uniform vec3 uDirDirection[2];
+uniform vec3 uDirColor[2];
+uniform int uPointCount;
+uniform vec4 uPointPosRange[16];
+uniform vec3 uPointColor[16];
+
+// Light from the sky and the ground on a surface facing n.
+vec3 Ambient(vec3 n) {
+    return mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+}
+
+// Highlight of a light along l on a surface of this smoothness (0 to 1) seen along v.
+float Specular(vec3 n, vec3 l, vec3 v, float smoothness) {
+    float power = exp2(2.0 + smoothness * 7.0);
+    return pow(max(dot(n, normalize(l + v)), 0.0), power) * smoothness * smoothness * 1.6;
+}
+
+// The sky's reflection on the edges of a surface seen along v.
+float Rim(vec3 n, vec3 v) {
+    return pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.3;
+}
+
+// Point light i at `world`: its attenuation (0 out of range) and, in l, the direction to it.
+float PointAttenuation(int i, vec3 world, out vec3 l) {
+    vec3 d = uPointPosRange[i].xyz - world;
+    float range = uPointPosRange[i].w;
+    float distSq = dot(d, d);
+    l = d * inversesqrt(max(distSq, 1e-8));
+    if (distSq >= range * range) return 0.0;
+    float f = 1.0 - distSq / (range * range);
+    return f * f;
+}
+
+// Diffuse light of the point lights on a surface facing n at `world`.
+vec3 PointDiffuse(vec3 world, vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 l;
+        float attenuation = PointAttenuation(i, world, l);
+        sum += uPointColor[i] * (max(dot(n, l), 0.0) * attenuation);
+    }
+    return sum;
+}
+)";
+
 const char* const ShaderSources::kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -18,88 +68,122 @@ layout(location = 11) in vec4 aEmission;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vEmission;
+#if SHADOW_TAPS > 0
 out vec3 vShadow;
-#ifdef POINT_LIGHTS_PER_VERTEX
-uniform int uPointCount;
-uniform vec4 uPointPosRange[16];
-uniform vec3 uPointColor[16];
-out vec3 vPointLight;
+#endif
+#ifdef GLOW_VERTEX
+out vec3 vEmission;
+#elif defined(LIGHTING_PER_VERTEX)
+// The light that the surface colour multiplies, and the light added on top of it (highlights,
+// rim, emission); with shadows, both without the first directional light, which they can dim.
+out vec3 vDiffuse;
+out vec3 vAdded;
+#if SHADOW_TAPS > 0
+out vec2 vKeyLight;  // the first directional light: diffuse factor, highlight factor
+#endif
 
-// Diffuse light of the point lights at this vertex.
-vec3 PointLight(vec3 world, vec3 n) {
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPosRange[i].xyz - world;
-        float range = uPointPosRange[i].w;
-        float distSq = dot(d, d);
-        if (distSq >= range * range) continue;
-        float ndl = max(dot(n, d * inversesqrt(max(distSq, 1e-8))), 0.0);
-        float f = 1.0 - distSq / (range * range);
-        sum += uPointColor[i] * (ndl * f * f);
+void LightVertex(vec3 world, vec3 n, vec4 emission) {
+    vec3 v = -uViewDir;
+    float rim = Rim(n, v);
+    // The rim adds sky * rim * (0.5 + albedo): its albedo part joins the diffuse light.
+    vDiffuse = Ambient(n) + PointDiffuse(world, n) + uSkyAmbient * rim;
+    vAdded = uSkyAmbient * (rim * 0.5) + emission.rgb * emission.rgb;
+#if SHADOW_TAPS > 0
+    vKeyLight = vec2(0.0);
+#endif
+    for (int i = 0; i < uDirCount; ++i) {
+        vec3 l = -uDirDirection[i];
+        float ndl = dot(n, l);
+        if (ndl <= 0.0) continue;
+        float highlight = Specular(n, l, v, emission.a);
+#if SHADOW_TAPS > 0
+        if (i == 0) {
+            vKeyLight = vec2(ndl, highlight);
+            continue;
+        }
+#endif
+        vDiffuse += uDirColor[i] * ndl;
+        vAdded += uDirColor[i] * highlight;
     }
-    return sum;
 }
+#else
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vEmission;
+#ifdef POINT_LIGHTS_PER_VERTEX
+out vec3 vPointLight;
+#endif
 #endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
-    vWorld = world.xyz;
+    vec3 normal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2.xyz) * aNormal;
+    vec3 n = normalize(normal);
     vUv = aUv;
     vColor = aColor;
-    vEmission = aEmission;
-    vec3 n = normalize(vNormal);
+#if SHADOW_TAPS > 0
     vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
+#endif
+#ifdef GLOW_VERTEX
+    vEmission = aEmission.rgb;
+#elif defined(LIGHTING_PER_VERTEX)
+    LightVertex(world.xyz, n, aEmission);
+#else
+    vWorld = world.xyz;
+    vNormal = normal;
+    vEmission = aEmission;
 #ifdef POINT_LIGHTS_PER_VERTEX
-    vPointLight = PointLight(world.xyz, n);
+    vPointLight = PointDiffuse(world.xyz, n);
+#endif
 #endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const ShaderSources::kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vEmission;
+#if SHADOW_TAPS > 0
 in vec3 vShadow;
+#endif
+#ifdef LIGHTING_PER_VERTEX
+in vec3 vDiffuse;
+in vec3 vAdded;
+#if SHADOW_TAPS > 0
+in vec2 vKeyLight;
+#endif
+#else
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vEmission;
+#ifdef POINT_LIGHTS_PER_VERTEX
+in vec3 vPointLight;
+#endif
+#endif
 uniform sampler2D uTexture;
+uniform bool uTextured;  // false: the texture is plain white, so it is not read
 uniform highp sampler2DShadow uShadowMap;
 uniform highp sampler2DShadow uMovingShadowMap;
 uniform int uLit;
-uniform vec3 uViewDir;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform int uDirCount;
-uniform vec3 uDirDirection[2];
-uniform vec3 uDirColor[2];
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-#ifdef POINT_LIGHTS_PER_VERTEX
-in vec3 vPointLight;
-#else
-uniform int uPointCount;
-uniform vec4 uPointPosRange[16];
-uniform vec3 uPointColor[16];
-#endif
 layout(location = 0) out vec4 oColor;
 
 vec3 Filmic(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
+#if SHADOW_TAPS > 0
 // Light reaching this point past the still and the moving shadow casters (the darker wins).
 float ShadowTap(vec2 offset, float depth) {
     vec3 p = vec3(vShadow.xy + offset * uShadowTexel, depth);
     return min(texture(uShadowMap, p), texture(uMovingShadowMap, p));
 }
+#endif
 
 float Shadow() {
+#if SHADOW_TAPS > 0
     if (uShadowStrength <= 0.0) return 1.0;
     vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -111,53 +195,56 @@ float Shadow() {
     float lit = ShadowTap(vec2(0.0), p.z);
 #endif
     return mix(1.0, lit, uShadowStrength);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
+    vec4 base = uTextured ? texture(uTexture, vUv) * vColor : vColor;
     if (uLit == 0) {
         oColor = base;
         return;
     }
     vec3 albedo = base.rgb * base.rgb;
+#ifdef LIGHTING_PER_VERTEX
+#if SHADOW_TAPS > 0
+    vec3 key = uDirColor[0] * (vKeyLight.x > 0.0 ? Shadow() : 1.0);
+    vec3 lit = albedo * (vDiffuse + key * vKeyLight.x) + vAdded + key * vKeyLight.y;
+#else
+    vec3 lit = albedo * vDiffuse + vAdded;
+#endif
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = -uViewDir;
-    vec3 diffuse = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 diffuse = Ambient(n);
     vec3 specular = vec3(0.0);
     float smoothness = vEmission.a;
-    float power = exp2(2.0 + smoothness * 7.0);
-    float specularScale = smoothness * smoothness * 1.6;
     for (int i = 0; i < uDirCount; ++i) {
         vec3 l = -uDirDirection[i];
         float ndl = dot(n, l);
         if (ndl <= 0.0) continue;
         float s = i == 0 ? Shadow() : 1.0;
         diffuse += uDirColor[i] * (ndl * s);
-        vec3 h = normalize(l + v);
-        specular += uDirColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * s);
+        specular += uDirColor[i] * (Specular(n, l, v, smoothness) * s);
     }
 #ifdef POINT_LIGHTS_PER_VERTEX
     diffuse += vPointLight;
 #else
     for (int i = 0; i < uPointCount; ++i) {
-        vec3 d = uPointPosRange[i].xyz - vWorld;
-        float range = uPointPosRange[i].w;
-        float distSq = dot(d, d);
-        if (distSq >= range * range) continue;
-        vec3 l = d * inversesqrt(max(distSq, 1e-8));
+        vec3 l;
+        float attenuation = PointAttenuation(i, vWorld, l);
         float ndl = dot(n, l);
-        if (ndl <= 0.0) continue;
-        float f = 1.0 - distSq / (range * range);
-        float attenuation = f * f;
+        if (ndl <= 0.0 || attenuation <= 0.0) continue;
         diffuse += uPointColor[i] * (ndl * attenuation);
-        vec3 h = normalize(l + v);
-        specular += uPointColor[i] * (pow(max(dot(n, h), 0.0), power) * specularScale * attenuation);
+        specular += uPointColor[i] * (Specular(n, l, v, smoothness) * attenuation);
     }
 #endif
-    float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0) * 0.3;
+    float rim = Rim(n, v);
     vec3 emission = vEmission.rgb * vEmission.rgb;
     vec3 lit = albedo * diffuse + specular + rim * uSkyAmbient * (0.5 + albedo) + emission;
+#endif
     oColor = vec4(sqrt(Filmic(lit)), base.a);
 }
 )";
@@ -165,7 +252,7 @@ void main() {
 const char* const ShaderSources::kGlowFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vEmission;
+in vec3 vEmission;
 uniform sampler2D uTexture;
 layout(location = 0) out vec4 oColor;
 void main() {

@@ -42,6 +42,35 @@ ImageData SoftDotImage(int size) {
     return image;
 }
 
+// The next level of a mip chain: each texel the mean of the 2x2 block above it (along a side
+// one texel long, of that texel with itself). Made here rather than by glGenerateMipmap, which a
+// software rasteriser runs as draws through shaders it must first compile at every start.
+ImageData HalfSize(const ImageData& image) {
+    ImageData half;
+    half.width = std::max(image.width / 2, 1);
+    half.height = std::max(image.height / 2, 1);
+    half.rgba.resize(static_cast<size_t>(half.width) * static_cast<size_t>(half.height) * 4);
+    auto texel = [&image](int x, int y, int channel) {
+        const size_t i =
+            (static_cast<size_t>(std::min(y, image.height - 1)) * static_cast<size_t>(image.width) +
+             static_cast<size_t>(std::min(x, image.width - 1))) *
+                4 +
+            static_cast<size_t>(channel);
+        return static_cast<int>(image.rgba[i]);
+    };
+    uint8_t* out = half.rgba.data();
+    for (int y = 0; y < half.height; ++y) {
+        for (int x = 0; x < half.width; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const int sum = texel(2 * x, 2 * y, c) + texel(2 * x + 1, 2 * y, c) +
+                                texel(2 * x, 2 * y + 1, c) + texel(2 * x + 1, 2 * y + 1, c);
+                *out++ = static_cast<uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+    return half;
+}
+
 bool LoadPng(const std::string& path, ImageData& out, std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
@@ -100,13 +129,19 @@ void TextureCache::Replace(GLuint texture, const ImageData& image, bool mipmaps)
     const ImageData& source = usable ? image : fallback;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source.width, source.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, source.rgba.data());
+    ImageData level;
+    const ImageData* above = &source;
+    for (int i = 1; mipmaps && (above->width > 1 || above->height > 1); ++i) {
+        level = HalfSize(*above);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, level.rgba.data());
+        above = &level;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 GLuint TextureCache::ForPath(const std::string& relativePath) {
@@ -121,6 +156,8 @@ GLuint TextureCache::ForPath(const std::string& relativePath) {
     GLuint texture = white_;
     if (LoadPng(path, image, error)) {
         texture = Upload(image, true);
+        if (!mipmapBlend_)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {
         Log::Warning("TextureCache::ForPath() - cannot load texture \"{}\" ({}); drawing it white",
                      path, error);
@@ -144,6 +181,19 @@ GLuint TextureCache::ForImage(const ImagePtr& image) {
         entry.version = image->version;
     }
     return entry.texture;
+}
+
+void TextureCache::SetMipmapBlend(bool blend) {
+    if (blend == mipmapBlend_)
+        return;
+    mipmapBlend_ = blend;
+    for (const auto& [path, texture] : files_) {
+        if (texture == white_)
+            continue;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        blend ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    }
 }
 
 void TextureCache::Sweep() {

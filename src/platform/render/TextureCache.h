@@ -28,6 +28,9 @@ public:
     GLuint softDot() const { return softDot_; }
     // Frees textures of images nobody holds any more.
     void Sweep();
+    // How the files' textures are read where they are drawn smaller: blending the two nearest
+    // mipmap levels (the default) or, cheaper on a software rasteriser, from the nearest one.
+    void SetMipmapBlend(bool blend);
 
     static GLuint Upload(const ImageData& image, bool mipmaps);
     static void Replace(GLuint texture, const ImageData& image, bool mipmaps);
@@ -42,6 +45,7 @@ private:
     std::unordered_map<const ImageData*, ImageEntry> images_;
     GLuint white_ = 0;
     GLuint softDot_ = 0;
+    bool mipmapBlend_ = true;
 };
 
 }  // namespace platform

@@ -40,9 +40,12 @@ void RequestContext(bool gles) {
 }
 
 // Mesa's software rasteriser reads LP_NUM_THREADS when the driver starts; by default it starts
-// a thread per processor of the machine, not per processor this process may use.
+// a thread per processor of the machine, not per processor this process may use. On a single
+// processor it rasterises on the drawing thread (0): a thread of its own would only take turns
+// with it, and costs its tile buffers and stack (3 MB).
 void GiveRasteriserEveryCore() {
-    const std::string threads = std::to_string(UsableCores());
+    const int cores = UsableCores();
+    const std::string threads = std::to_string(cores > 1 ? cores : 0);
     setenv("LP_NUM_THREADS", threads.c_str(), 0);
 }
 

@@ -26,8 +26,8 @@ struct WindowOptions {
 // The SDL window and its OpenGL 3.3 core context (OpenGL ES 3.0 when asked, or when the driver
 // offers no desktop context), or an offscreen one when headless (SDL's offscreen video driver
 // with Mesa's EGL software rasteriser: no display, no GPU). Keeps platform::Screen in step with
-// the drawable size. Mesa's software rasteriser gets a thread per usable core unless
-// LP_NUM_THREADS says otherwise.
+// the drawable size. Mesa's software rasteriser gets a thread per usable core (on a single core
+// it draws on the calling thread) unless LP_NUM_THREADS says otherwise.
 class Window {
 public:
     // Throws WindowError.

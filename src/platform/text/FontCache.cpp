@@ -49,10 +49,14 @@ TTF_Font* FontCache::Get(const std::string& nameOrPath, int pixelSize, int outli
 TTF_Font* FontCache::Open(const FontSource& source, int pixelSize, int outline) {
     if (failedFiles_.count(source.path))
         return nullptr;
-    const Key key{source.path, source.faceIndex, pixelSize, outline};
+    const Key key{source.path, source.faceIndex, outline};
     const auto found = fonts_.find(key);
-    if (found != fonts_.end())
-        return found->second;
+    if (found != fonts_.end()) {
+        Entry& entry = found->second;
+        if (entry.pixelSize != pixelSize && TTF_SetFontSize(entry.font, pixelSize) == 0)
+            entry.pixelSize = pixelSize;
+        return entry.font;
+    }
     TTF_Font* font = TTF_OpenFontIndex(source.path.c_str(), pixelSize, source.faceIndex);
     if (!font) {
         Log::Warning("FontCache::Open() - cannot open font file '{}' ({}); using the fallback font",
@@ -62,13 +66,13 @@ TTF_Font* FontCache::Open(const FontSource& source, int pixelSize, int outline) 
     }
     if (outline > 0)
         TTF_SetFontOutline(font, outline);
-    fonts_[key] = font;
+    fonts_[key] = {font, pixelSize};
     return font;
 }
 
 void FontCache::Clear() {
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+    for (auto& [key, entry] : fonts_)
+        TTF_CloseFont(entry.font);
     fonts_.clear();
     failedFiles_.clear();
 }

@@ -35,6 +35,8 @@ TEST(RenderQuality, LighterTiersDrawLess) {
     EXPECT_EQ(medium.maxScenePixels, 540 * 960);
     EXPECT_FALSE(medium.pointLightsPerPixel);
     EXPECT_EQ(medium.shadowTaps, 1);
+    EXPECT_FALSE(medium.lightingPerVertex);
+    EXPECT_TRUE(low.lightingPerVertex);
     EXPECT_LT(low.maxScenePixels, medium.maxScenePixels);
     EXPECT_GT(low.maxScenePixels, 0);
     EXPECT_EQ(low.msaaSamples, 0);

@@ -174,6 +174,26 @@ TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
     EXPECT_LT(shadowed.g + 25, lit.g);
 }
 
+// The low tier lights at the vertices; with a shadow map (as on a phone's GPU) the shadow is
+// still looked up per pixel, so it falls across the box's large flat top.
+TEST_F(RenderScreenshot, VertexLitTierKeepsPerPixelShadows) {
+    engine_.RemoveSystem(renderer_.get());
+    RenderOptions options;
+    options.quality = RenderQuality::Low;
+    options.shadowMapSize = 1024;
+    renderer_ = std::make_unique<RenderSystem>(*window_, options);
+    engine_.AddSystem(renderer_.get());
+    const ImageData image = Draw("render_shadow_vertex_lit.png");
+    const Vector3 towardsShadow = glm::normalize(
+        Vector3(Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
+    const Pixel shadowed = At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
+    const Pixel lit = At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
+    EXPECT_LT(shadowed.g + 25, lit.g);
+    const Pixel ball = At(image, kBall + Vector3(0.0f, 1.5f, 0.0f));
+    EXPECT_GT(ball.r, 140);
+    EXPECT_GT(ball.r, 2 * ball.g);
+}
+
 // Away from the world's origin, on the first frame (every caster still counts as moving) and
 // once the casters have stood still long enough to be drawn into the still map.
 TEST_F(RenderScreenshot, ShadowsHoldFromTheFirstFrameAndAfterTheCastersSettle) {
@@ -271,6 +291,23 @@ TEST_F(RenderScreenshot, LowTierDrawsTheSceneSmallerAndTheInterfaceAtFullSize) {
     const Pixel ball = At(image, static_cast<int>(p.x), kOutHeight - 1 - static_cast<int>(p.y));
     EXPECT_GT(ball.r, 140);
     EXPECT_GT(ball.r, 2 * ball.g);
+}
+
+// The low tier reads the files' textures from one mipmap level: switching to it (and back)
+// keeps every texture whole, so a textured surface shows its picture at each tier.
+TEST_F(RenderScreenshot, TexturesStayWholeAcrossTierChanges) {
+    const Vector3 probe{-2.0f, 0.0f, 4.0f};
+    const Pixel plain = At(Draw("render_plain.png"), probe);
+    box_->texture = "table/playfield.png";
+    for (RenderQuality tier : {RenderQuality::Medium, RenderQuality::Low, RenderQuality::High}) {
+        renderer_->SetQuality(tier);
+        const Pixel textured = At(Draw("render_textured.png"), probe);
+        EXPECT_GT(std::abs(textured.r - plain.r) + std::abs(textured.g - plain.g) +
+                      std::abs(textured.b - plain.b),
+                  30)
+            << RenderQualityName(tier);
+        EXPECT_GT(textured.r + textured.g + textured.b, 30) << RenderQualityName(tier);
+    }
 }
 
 TEST_F(RenderScreenshot, MissingTextureFallsBackToThePlainColour) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "platform/text/FontRegistry.h"
 
 namespace platform {
@@ -126,6 +129,36 @@ TEST_F(TextRasterizerTest, OutlineGrowsTheImageAndUsesItsColour) {
         blue += p[3] == 255 && p[2] == 255 && p[0] == 0;
     }
     EXPECT_GT(blue, 50);
+}
+
+// One font of a file serves every size: switching sizes back and forth, plain and outlined,
+// draws each text as it was drawn the first time.
+TEST_F(TextRasterizerTest, SizesDrawnInTurnMatchTheirFirstPictures) {
+    struct Case {
+        int size, outline;
+    };
+    const Case cases[] = {{27, 0}, {48, 0}, {27, 2}, {64, 0}, {48, 2}};
+    std::vector<ImagePtr> first;
+    for (const Case& c : cases) {
+        TextStyle style = Style(c.size);
+        style.outlineWidth = c.outline;
+        first.push_back(TextRasterizer::Render(style, "Ball 3"));
+        ASSERT_TRUE(first.back());
+    }
+    EXPECT_LT(first[0]->height, first[1]->height);
+    EXPECT_LT(first[1]->height, first[3]->height);
+    EXPECT_EQ(first[2]->height, first[0]->height + 4);
+    EXPECT_EQ(first[4]->height, first[1]->height + 4);
+    TextRasterizer::ClearCache();
+    for (size_t i = std::size(cases); i-- > 0;) {
+        TextStyle style = Style(cases[i].size);
+        style.outlineWidth = cases[i].outline;
+        const ImagePtr again = TextRasterizer::Render(style, "Ball 3");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->width, first[i]->width) << "size " << cases[i].size;
+        EXPECT_EQ(again->height, first[i]->height) << "size " << cases[i].size;
+        EXPECT_EQ(again->rgba, first[i]->rgba) << "size " << cases[i].size;
+    }
 }
 
 TEST_F(TextRasterizerTest, CacheReturnsTheSameImageForTheSameStyleAndText) {

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/AutoPlayer.h"
+#include "app/ComponentCatalog.h"
+#include "app/FlipperHand.h"
+#include "app/ShotTargets.h"
+#include "game/IngameManager.h"
+#include "game/Util.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/ui/UiSystem.h"
+#include "playfield/Ball.h"
+#include "playfield/BallControl.h"
+#include "playfield/Flipper.h"
+#include "playfield/GroupItem.h"
+#include "playfield/GroupPoint.h"
+#include "playfield/PinballBoard.h"
+#include "playfield/Poll.h"
+#include "playfield/Slot.h"
+#include "playfield/TargetPoint.h"
+
+using platform::Vector3;
+using Kind = ShotTargets::Kind;
+using STATE = IngameState::STATE;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The real "Ingame" table, headless, with a game started.
+class AimingSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::PlayerPrefs::OpenInMemory();
+        Util::SetEncryptBase();
+        platform::Random::InitState(5);
+        platform::Screen::SetSize(540, 960);
+        RegisterAllComponents();
+        engine.AddSystem(&input);
+        engine.AddSystem(&ui);
+        physics.Install(engine);
+        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
+        manager = IngameManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        Seconds(0.7f);
+        input.InjectTouch(40, {270.0f, 480.0f}, true);
+        Seconds(0.1f);
+        input.InjectTouch(40, {270.0f, 480.0f}, false);
+        Seconds(0.1f);
+        ASSERT_EQ(manager->StateCtrl->CurrState(), STATE::PLAY);
+        targets.Find(engine);
+    }
+    void TearDown() override {
+        engine.RemoveSystem(&ui);
+        engine.RemoveSystem(&input);
+    }
+    void Seconds(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
+            engine.Frame(kFrame);
+    }
+    int CountOf(Kind kind) const {
+        int n = 0;
+        for (const auto& target : targets.targets())
+            n += target.kind == kind;
+        return n;
+    }
+    Ball& TheBall() const { return *manager->BallCtrl->CurrentBallList().front(); }
+    // Puts the ball at rest on the left bat, `along` from the pivot.
+    void PlaceOnBat(const FlipperHand::Bat& bat, float along) {
+        Vector3 p = bat.pivot + bat.along * along + bat.normal * FlipperHand::kRestHeight;
+        p.y = 1.0f;
+        TheBall().transform().SetPosition(p);
+        TheBall().Rig->SetVelocity(Vector3(0.0f));
+    }
+    // Plays the left flipper with the hand for `seconds`, as the bot does.
+    void Play(FlipperHand& hand, const std::vector<ShotTable::Aim>& aims, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
+            std::vector<FlipperHand::BallState> balls;
+            for (const auto& ball : manager->BallCtrl->CurrentBallList()) {
+                balls.push_back(
+                    {ball->Number(), ball->transform().position(), ball->Rig->velocity()});
+            }
+            const bool held = hand.Decide(balls, aims, engine.clock().time);
+            if (held != leftHeld)
+                input.PressVirtual(platform::ScreenSide::Left, held);
+            leftHeld = held;
+            engine.Frame(kFrame);
+        }
+    }
+
+    platform::Engine engine;
+    platform::InputSystem input;
+    platform::UiSystem ui;
+    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
+    IngameManager* manager = nullptr;
+    ShotTargets targets;
+    bool leftHeld = false;
+};
+
+TEST_F(AimingSceneTest, TheTargetsAreFoundByTypeAndAreWorthAShotOnlyWhileTheyScore) {
+    const Slot* slot = engine.FindObjectOfType<Slot>();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(CountOf(Kind::SlotLamp), static_cast<int>(slot->StartGroup->items.size()));
+    EXPECT_EQ(CountOf(Kind::DropTarget),
+              static_cast<int>(engine.FindObjectsOfType<TargetPoint>().size()));
+    EXPECT_EQ(CountOf(Kind::CoinTarget), 1);
+    EXPECT_EQ(CountOf(Kind::Bumper), static_cast<int>(engine.FindObjectsOfType<Poll>().size()));
+    EXPECT_GE(CountOf(Kind::LaneMouth), 3);
+    for (size_t i = 0; i < targets.targets().size(); ++i) {
+        const auto& target = targets.targets()[i];
+        EXPECT_GT(targets.Worth(i), 0.0) << i;
+        EXPECT_GT(target.halfWidth, 0.5f) << i;
+        // Every target lies on the playfield, where a shot can reach it.
+        EXPECT_GT(target.position.z, 20.0f) << i;
+        EXPECT_LT(std::abs(target.position.x), 28.0f) << i;
+    }
+    // A lit lamp and a fallen target are worth nothing; the rest of their group and bank are
+    // worth more than before, being nearer completion.
+    std::vector<double> before;
+    for (size_t i = 0; i < targets.targets().size(); ++i)
+        before.push_back(targets.Worth(i));
+    slot->StartGroup->items[0]->TurnOn();
+    engine.FindObjectsOfType<TargetPoint>().front()->Down = true;
+    for (size_t i = 0; i < targets.targets().size(); ++i) {
+        const auto& target = targets.targets()[i];
+        const bool scored =
+            target.component.get() == slot->StartGroup->items[0].get() ||
+            target.component.get() == engine.FindObjectsOfType<TargetPoint>().front();
+        const bool grouped = target.kind == Kind::SlotLamp || target.kind == Kind::DropTarget;
+        if (scored)
+            EXPECT_EQ(targets.Worth(i), 0.0) << i;
+        else if (grouped)
+            EXPECT_GT(targets.Worth(i), before[i]) << i;
+        else
+            EXPECT_EQ(targets.Worth(i), before[i]) << i;
+    }
+}
+
+TEST_F(AimingSceneTest, AShotAimedFromTheLeftFlipperReachesTheTargetItWasAimedAt) {
+    const Flipper* left = manager->CurrBoard()->LeftFlipper.get();
+    ASSERT_NE(left, nullptr);
+    const FlipperHand::Bat bat = AutoPlayer::BatOf(*left);
+    std::vector<float> lines;
+    std::vector<ShotTable::Aim> aims;
+    for (size_t i = 0; i < targets.targets().size(); ++i) {
+        const auto& target = targets.targets()[i];
+        lines.push_back(target.position.z);
+        aims.push_back({static_cast<int>(i), target.position.x, target.halfWidth, 1.0});
+    }
+    FlipperHand hand(bat, lines);
+    // One trial shot from each point of the bat; after each the ball is parked up the table
+    // (it rolls down through the lines, which counts for nothing) until it is filed. A jump up
+    // the table counts as a crossing of every line on the way, so the ball is lifted by the
+    // plunger lane's wall, clear of every target, and then moved across.
+    const auto park = [&](const Vector3& at) {
+        TheBall().transform().SetPosition(at);
+        TheBall().Rig->SetVelocity(Vector3(0.0f));
+        Play(hand, aims, kFrame);
+    };
+    for (int point = FlipperHand::kFirstTrialPoint; point < FlipperHand::kPoints; ++point) {
+        ASSERT_FALSE(manager->BallCtrl->CurrentBallList().empty());
+        PlaceOnBat(bat, FlipperHand::PointStart(point) + 0.5f * FlipperHand::kPointWidth);
+        Play(hand, aims, 1.5f);
+        park({23.0f, 1.0f, TheBall().transform().position().z});
+        park({23.0f, 1.0f, 85.0f});
+        park({0.0f, 1.0f, 85.0f});
+        Play(hand, aims, 1.7f);
+    }
+    for (int point = FlipperHand::kFirstTrialPoint; point < FlipperHand::kPoints; ++point)
+        ASSERT_EQ(hand.rolling().Shots(point), 1) << point;
+    const int aimedBefore = hand.counts().aimedShots;
+    const int onTargetBefore = hand.counts().onTarget;
+    // The ball put down by the pivot rolls down the bat; the hand strikes it at the point
+    // whose trial reached a target, and the shot crosses that target's line on it.
+    PlaceOnBat(bat, 0.6f);
+    Play(hand, aims, 2.0f + static_cast<float>(FlipperHand::kFollowTime));
+    EXPECT_EQ(hand.counts().aimedShots, aimedBefore + 1);
+    EXPECT_EQ(hand.counts().onTarget, onTargetBefore + 1);
+}
+
+}  // namespace
