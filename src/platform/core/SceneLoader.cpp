@@ -15,6 +15,9 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 // Far deeper than any table needs; the build, the copier and the dump walk trees recursively.
 constexpr int kMaxObjectDepth = 64;
+// Far more than any table builds; a short file that instantiates a large prefab many times
+// would otherwise take memory out of all proportion to its size.
+constexpr size_t kMaxObjects = 20000;
 constexpr size_t kExcerptLength = 60;
 
 struct LoadError : std::runtime_error {
@@ -260,6 +263,7 @@ std::string SceneLoader::LoadJson(const nlohmann::json& scene, const std::string
     roots_.clear();
     built_.clear();
     prefabChain_.clear();
+    objectCount_ = 0;
     try {
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             Fail("scene", "expected an object with an \"objects\" array");
@@ -372,6 +376,8 @@ GameObject* SceneLoader::Build(const nlohmann::json& input, GameObject* parent,
         if (!kObjectKeys.count(it.key()))
             Fail(where + " field '" + it.key() + "'", "unknown field");
     }
+    if (++objectCount_ > kMaxObjects)
+        Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one scene");
     GameObject* object = engine_.CreateObject(spec["name"].get<std::string>(), parent);
     object->live_ = false;
     if (!parent)

@@ -72,6 +72,8 @@ private:
     std::vector<std::pair<Component*, std::string>> built_;
     // The prefab files being expanded, outermost first: one that includes itself is an error.
     std::vector<std::string> prefabChain_;
+    // Objects built by this load, prefab contents included.
+    size_t objectCount_ = 0;
     std::string currentWhere_;
     std::string currentField_;
     GameObject* currentPrefabRoot_ = nullptr;

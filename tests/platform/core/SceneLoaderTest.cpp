@@ -406,6 +406,25 @@ TEST_F(SceneFiles, LoadingMemoryGrowsWithTheSceneNotItsSquare) {
 #endif
 }
 
+// A prefab of 1,000 objects: a scene a few hundred bytes long that instantiates it often.
+TEST_F(SceneFiles, ShortFileThatMultipliesAPrefabIsRefusedPastTheObjectLimit) {
+    nlohmann::json wide = {{"name", "Wide"}, {"children", nlohmann::json::array()}};
+    for (int i = 1; i < 1000; ++i)
+        wide["children"].push_back({{"name", "C" + std::to_string(i)}});
+    Write("scenes/prefabs/Wide.json", wide.dump());
+    auto instances = [](int count) {
+        nlohmann::json scene = {{"objects", nlohmann::json::array()}};
+        for (int i = 0; i < count; ++i)
+            scene["objects"].push_back({{"prefab", "Wide"}, {"name", "W" + std::to_string(i)}});
+        return scene.dump();
+    };
+    // The limit is met by the first object of the 21st instance.
+    const std::string error = Load(instances(21));
+    EXPECT_NE(error.find("T.json: object '/W20'"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 20000 objects in one scene"), std::string::npos) << error;
+    EXPECT_TRUE(engine.RootObjects().empty());
+}
+
 TEST_F(SceneFiles, MissingSceneFileNamesThePath) {
     const std::string error = engine.LoadSceneNow("Absent");
     EXPECT_NE(error.find("Absent.json"), std::string::npos) << error;
