@@ -84,16 +84,17 @@ int main() {
         return 1;
     }
     engine.Frame(kFrame);
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     watch.bat = manager ? LeftBat(*manager) : nullptr;
-    if (!watch.bat || !manager->UIManager) {
+    auto* face = manager ? dynamic_cast<IngameUIManager*>(manager->UIManager.get()) : nullptr;
+    if (!watch.bat || !face) {
         std::fprintf(stderr, "the Ingame scene has no left flipper or game manager\n");
         return 1;
     }
     // As the bot does: tap start until a game is under way, then let the ball settle in.
     for (int i = 0; i < 1200 && !manager->InPlay(); ++i) {
         if (manager->StateCtrl && manager->StateCtrl->CurrState() == IngameState::STATE::READY)
-            manager->UIManager->PlayGame();
+            face->PlayGame();
         engine.Frame(kFrame);
     }
     for (int i = 0; i < 60; ++i)

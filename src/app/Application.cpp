@@ -254,6 +254,7 @@ bool Application::SetUp() {
 
     physics_ = std::make_unique<platform::PhysicsSystem>(physicsSettings_);
     physics_->Install(engine_);
+    ballTouches_.Watch(*physics_);
     platform::ParticleSystem::SetGravity(physics_->gravity());
     input_ = std::make_unique<platform::InputSystem>();
     engine_.AddSystem(input_.get());
@@ -454,7 +455,7 @@ void Application::PrintStats(double wallSeconds) const {
             Log::Error("Application::PrintStats() - cannot write {}", options_.densityFile);
     }
     MonsterStats::Print(stdout);
-    for (const auto& [type, count] : physics_->BallTouchCounts()) {
+    for (const auto& [type, count] : ballTouches_.Counts()) {
         std::printf("ball_touches_%s: %lld\n", type.c_str(), count);
     }
 }

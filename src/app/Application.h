@@ -6,6 +6,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AutoPlayer.h"
+#include "app/BallTouches.h"
 #include "app/PlayStats.h"
 #include "app/ReplayStartState.h"
 #include "app/RunRecorder.h"
@@ -63,6 +64,8 @@ private:
     platform::AdsConfig adsConfig_;
     platform::CloudSaveSettings cloudSettings_;
     platform::Engine engine_;
+    // Declared before the physics system, so it outlives every contact the system delivers.
+    BallTouches ballTouches_;
     std::unique_ptr<platform::PhysicsSystem> physics_;
     std::unique_ptr<platform::InputSystem> input_;
     std::unique_ptr<platform::UiSystem> ui_;

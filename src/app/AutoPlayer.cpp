@@ -67,7 +67,7 @@ FlipperHand::Bat AutoPlayer::BatOf(const Flipper& flipper) {
 }
 
 void AutoPlayer::Render() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || !manager->StateCtrl)
         return;
     const double now = platform::Time::time();

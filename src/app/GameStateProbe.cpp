@@ -26,12 +26,12 @@ void Mix(uint64_t& hash, const platform::Vector3& v) {
 platform::ReplayCheckpoint GameStateProbe::Take() {
     platform::ReplayCheckpoint c;
     c.ballsHash = 14695981039346656037ull;
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager)
         return c;
     c.score = manager->Session.Score();
     if (manager->UIManager)
-        c.lives = manager->UIManager->Life;
+        c.lives = manager->Session.Lives();
     if (!manager->BallCtrl)
         return c;
     for (const platform::Ref<Ball>& ball : manager->BallCtrl->CurrentBallList()) {
@@ -46,20 +46,20 @@ platform::ReplayCheckpoint GameStateProbe::Take() {
 }
 
 std::optional<std::string> GameStateProbe::Mode() {
-    const IngameManager* manager = IngameManager::Instance();
+    const IngameManager* manager = IngameManager::Current();
     if (!manager)
         return std::nullopt;
     return std::string(manager->MinigameMode ? "mini" : "main");
 }
 
 std::optional<IngameState::STATE> GameStateProbe::State() {
-    const IngameManager* manager = IngameManager::Instance();
+    const IngameManager* manager = IngameManager::Current();
     if (!manager || !manager->StateCtrl)
         return std::nullopt;
     return manager->StateCtrl->CurrState();
 }
 
 int GameStateProbe::Score() {
-    const IngameManager* manager = IngameManager::Instance();
+    const IngameManager* manager = IngameManager::Current();
     return manager ? manager->Session.Score() : 0;
 }

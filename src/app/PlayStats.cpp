@@ -50,7 +50,7 @@ bool OffTable(const Vector3& p) {
 }  // namespace
 
 void PlayStats::Render() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || !manager->StateCtrl || !manager->BallCtrl)
         return;
     if (manager != manager_)

@@ -1,5 +1,6 @@
 #include "game/BallSearch.h"
 
+#include "game/GameView.h"
 #include "game/IngameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -8,7 +9,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
-#include "ui/IngameUIManager.h"
 
 using STATE = IngameState::STATE;
 
@@ -19,7 +19,7 @@ void BallSearch::VisitFields(platform::FieldVisitor& v) {
 }
 
 void BallSearch::FixedUpdate() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     const bool playing = manager && !manager->Pause && manager->StateCtrl && manager->UIManager &&
                          manager->BallCtrl && manager->StateCtrl->CurrState() == STATE::PLAY &&
                          !manager->BallCtrl->CurrentBallList().empty();
@@ -38,7 +38,7 @@ void BallSearch::FixedUpdate() {
 
 void BallSearch::Search() {
     ++searches;
-    for (const auto& ball : IngameManager::Instance()->BallCtrl->CurrentBallList()) {
+    for (const auto& ball : IngameManager::Current()->BallCtrl->CurrentBallList()) {
         if (!ball || !ball->Rig || ball->Rig->isKinematic())
             continue;
         const platform::Vector3 p = ball->transform().position();

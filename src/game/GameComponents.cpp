@@ -2,9 +2,7 @@
 
 #include "game/AnimReset.h"
 #include "game/BallSearch.h"
-#include "game/CameraContorl.h"
 #include "game/DataManager.h"
-#include "game/EffectControl.h"
 #include "game/FPSDiplay.h"
 #include "game/IngameInput.h"
 #include "game/IngameManager.h"
@@ -31,8 +29,6 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<FPSDiplay>("FPSDiplay");
     ComponentRegistry::Register<SoundManager>("SoundManager", -90);
     ComponentRegistry::Register<SoundObject>("SoundObject");
-    ComponentRegistry::Register<CameraContorl>("CameraContorl");
-    ComponentRegistry::Register<EffectControl>("EffectControl");
     ComponentRegistry::Register<PEDestoryTimed>("PEDestoryTimed");
     platform::AnimBehaviours::Register<AnimReset>("AnimReset");
 }

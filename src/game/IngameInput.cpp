@@ -15,7 +15,7 @@ void IngameInput::Awake() {
 }
 
 void IngameInput::FixedUpdate() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || manager->Pause)
         return;
     if (!Input::anyKey() && Input::touchCount() == 0) {
@@ -35,7 +35,7 @@ void IngameInput::CheckExtraBallKey() {
     if (!Input::GetKeyDown(platform::Key::Q) || extraBallFrame == frame)
         return;
     extraBallFrame = frame;
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager->BallCtrl)
         return;
     manager->BallCtrl->CreateExBall();
@@ -43,7 +43,7 @@ void IngameInput::CheckExtraBallKey() {
 }
 
 void IngameInput::CheckTouches() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     const int n = Input::touchCount();
     if (n == 0) {
         manager->PressLeftFlipper(false);
@@ -53,7 +53,7 @@ void IngameInput::CheckTouches() {
     bool left = false;
     bool right = false;
     for (int i = 0; i < std::min(n, kMaxTouches); ++i) {
-        touch = Input::GetTouch(i);
+        const platform::Touch touch = Input::GetTouch(i);
         if (touch.phase != TouchPhase::Moved && touch.phase != TouchPhase::Stationary)
             continue;
         if (touch.position.x < screenCenter) {

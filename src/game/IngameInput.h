@@ -14,13 +14,10 @@ public:
     void Awake() override;
     void FixedUpdate() override;
 
-    float ScreenCenter() const { return screenCenter; }
-
 private:
     void CheckExtraBallKey();
     void CheckTouches();
 
-    platform::Touch touch;
     float screenCenter = 0.0f;
     long long extraBallFrame = -1;
 };

@@ -1,41 +1,34 @@
 #include "game/IngameManager.h"
 
 #include "ads/ADGManager.h"
-#include "game/CameraContorl.h"
 #include "game/DataManager.h"
-#include "game/EffectControl.h"
+#include "game/GameView.h"
 #include "game/IngameInput.h"
+#include "game/SoundManager.h"
 #include "game/Util.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "playfield/BallControl.h"
+#include "playfield/CameraContorl.h"
+#include "playfield/EffectControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
-#include "ui/IngameUIManager.h"
 
 using STATE = IngameState::STATE;
 
-namespace {
-platform::Ref<IngameManager>& CachedInstance() {
-    static platform::Ref<IngameManager> instance;
-    return instance;
-}
-}  // namespace
-
-IngameManager* IngameManager::Instance() {
-    platform::Ref<IngameManager>& cached = CachedInstance();
-    if (!cached && platform::Engine::HasCurrent()) {
-        if (platform::GameObject* object = platform::Find("IngameManager")) {
-            cached = object->GetComponent<IngameManager>();
-        }
-    }
-    return cached.get();
+IngameManager* IngameManager::Current() {
+    return dynamic_cast<IngameManager*>(TableHub::Current());
 }
 
 IngameManager::IngameManager() {
     Events.Scored.Add([this](const ScoreHit& hit) { OnScored(hit); });
+    Events.BoardScored.Add([this](const BoardPrize& prize) { OnBoardScored(prize); });
+    Events.LifeWon.Add([this](float showTime) { OnLifeWon(showTime); });
+    Events.BallLost.Add([this] { CheckGameOver(); });
+    Events.TimeUp.Add([this] { OnTimeUp(); });
+    Events.SoundRequested.Add([](SoundName name) { SoundManager::Instance()->PlayFxSound(name); });
 }
 
 // A hit of no points changes nothing and shows nothing.
@@ -43,8 +36,33 @@ void IngameManager::OnScored(const ScoreHit& hit) {
     if (hit.points == 0)
         return;
     Session.Add(hit.points);
+    if (!UIManager)
+        return;
+    UIManager->ShowScore(hit.position, hit.points);
+    if (!MinigameMode)
+        Events.TotalShown.Raise(Session.Score());
+}
+
+// Board points count only where an interface shows them.
+void IngameManager::OnBoardScored(const BoardPrize& prize) {
+    if (!UIManager)
+        return;
+    Session.Add(prize.points);
+    UIManager->ShowBoardScore(prize.position, prize.points, prize.showTime);
+    if (!MinigameMode)
+        Events.TotalShown.Raise(Session.Score());
+}
+
+void IngameManager::OnLifeWon(float showTime) {
     if (UIManager)
-        UIManager->ShowScore(hit.position, hit.points);
+        UIManager->StartSequence(UIManager->IncreaseLife(showTime));
+}
+
+void IngameManager::OnTimeUp() {
+    if (DataManager::Instance()->VibeOn)
+        platform::Device::Vibrate();
+    if (StateCtrl)
+        StateCtrl->ChangeState(STATE::GAME_OVER);
 }
 
 void IngameManager::VisitFields(platform::FieldVisitor& v) {
@@ -88,8 +106,12 @@ bool IngameManager::IsGameOver() const {
     return !BallCtrl || BallCtrl->CurrentBallList().empty();
 }
 
-bool IngameManager::InPlay() const {
-    return !Pause && CurrState() == STATE::PLAY;
+bool IngameManager::Playing() const {
+    return CurrState() == STATE::PLAY;
+}
+
+platform::Sequence IngameManager::ResumeCount() {
+    return UIManager ? UIManager->Counting() : platform::Sequence();
 }
 
 void IngameManager::PressLeftFlipper(bool act) {
@@ -112,12 +134,6 @@ void IngameManager::PressRightFlipper(bool act) {
         board->GroupSwapEffect(false);
 }
 
-void IngameManager::PauseGame(bool _pause) {
-    if (BallCtrl)
-        BallCtrl->StopAllBall(_pause);
-    Pause = _pause;
-}
-
 void IngameManager::RestartGame() {
     if (BallCtrl)
         BallCtrl->RemoveAllBall();
@@ -138,18 +154,17 @@ void IngameManager::BackToReady() {
         StateCtrl->ChangeState(STATE::READY);
 }
 
-void IngameManager::CreateBoard() {
-    currBoard = Board;
-    if (!currBoard)
-        platform::Log::Error("IngameManager::CreateBoard() - the scene names no Board");
-}
-
 void IngameManager::CheckGameOver() {
     if (!IsGameOver() || MinigameMode)
         return;
     if (DataManager::Instance()->VibeOn)
         platform::Device::Vibrate();
-    const bool noLifeLeft = UIManager && UIManager->DecreaseLife();
+    // Without an interface no life is counted, so the game goes on.
+    bool noLifeLeft = false;
+    if (UIManager) {
+        noLifeLeft = Session.LoseLife();
+        UIManager->DecreaseLife();
+    }
     if (StateCtrl)
         StateCtrl->ChangeState(noLifeLeft ? STATE::GAME_OVER : STATE::CONTINUE_WAIT);
 }
@@ -163,16 +178,4 @@ void IngameManager::ADCheck() {
         count = 0;
     }
     Util::SaveIntData(DataManager::KEY_PLAYCOUNT, count);
-}
-
-void IngameManager::SetHitBumper(bool value) {
-    hitbumper = value;
-    if (value)
-        StartSequence(ClearHitBumper());
-}
-
-platform::Sequence IngameManager::ClearHitBumper() {
-    for (int i = 0; i < bumpSkipFrame; ++i)
-        co_await platform::NextFrame{};
-    hitbumper = false;
 }

@@ -1,15 +1,15 @@
 #include "game/IngameState.h"
 
-#include "game/CameraContorl.h"
 #include "game/DataManager.h"
+#include "game/GameView.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
 #include "platform/render/BlurEffect.h"
 #include "playfield/BallControl.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/PinballBoard.h"
-#include "ui/IngameUIManager.h"
 
 namespace {
 void SetBlur(IngameManager& manager, bool on) {
@@ -58,8 +58,12 @@ platform::Sequence IngameState::MakeSequence(STATE state) {
     return {};
 }
 
+void IngameState::VisitFields(platform::FieldVisitor& v) {
+    v.Required("Manager", Manager);
+}
+
 platform::Sequence IngameState::SetReady() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     SoundManager::Instance()->PlayBGM(SoundName::Lobby);
     SetBlur(*manager, true);
     manager->CreateBoard();
@@ -72,7 +76,7 @@ platform::Sequence IngameState::SetReady() {
 }
 
 platform::Sequence IngameState::StartGame() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     SoundManager::Instance()->PlayBGM(SoundName::BG);
     SetBlur(*manager, false);
     manager->Pause = false;
@@ -99,7 +103,7 @@ platform::Sequence IngameState::StartGame() {
 }
 
 platform::Sequence IngameState::Play() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     if (manager->CamCtrl)
         manager->CamCtrl->Pause(false);
     if (!manager->MinigameMode) {
@@ -113,7 +117,7 @@ platform::Sequence IngameState::Play() {
 }
 
 platform::Sequence IngameState::ContinueWait() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     if (manager->CamCtrl)
         manager->CamCtrl->ShakeCamera();
     manager->BallCtrl->ShowBall(false);
@@ -123,7 +127,7 @@ platform::Sequence IngameState::ContinueWait() {
 }
 
 platform::Sequence IngameState::ContinuePlay() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     manager->BallCtrl->CreateStartBall();
     if (manager->CamCtrl)
         manager->CamCtrl->SetContinue();
@@ -132,7 +136,7 @@ platform::Sequence IngameState::ContinuePlay() {
 }
 
 platform::Sequence IngameState::GameOver() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     SetBlur(*manager, true);
     manager->ObjectOff.Raise();
     if (manager->CamCtrl) {
@@ -148,7 +152,7 @@ platform::Sequence IngameState::GameOver() {
 }
 
 platform::Sequence IngameState::AdContinueWait() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     if (manager->CamCtrl)
         manager->CamCtrl->ShakeCamera();
     manager->BallCtrl->ShowBall(false);
@@ -160,7 +164,7 @@ platform::Sequence IngameState::AdContinueWait() {
 }
 
 platform::Sequence IngameState::AdContinuePlay() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = Manager.get();
     SetBlur(*manager, false);
     manager->Session.LoadBest(manager->BestScoreKey());
     if (manager->UIManager) {

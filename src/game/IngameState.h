@@ -4,8 +4,9 @@
 
 class IngameManager;
 
-// The in-game state machine. Every change stops the previous state's sequence and starts the
-// new state's; PAUSE starts no sequence and leaves the stored one running where it is.
+// The in-game state machine of its scene's manager (Manager, a required reference). Every change
+// stops the previous state's sequence and starts the new state's; PAUSE starts no sequence and
+// leaves the stored one running where it is.
 class IngameState : public platform::Component {
 public:
     enum class STATE {
@@ -22,6 +23,10 @@ public:
 
     // The life given back by a continue grows in over this many seconds.
     static constexpr float kContinueLifeTime = 1.0f;
+
+    platform::Ref<IngameManager> Manager;
+
+    void VisitFields(platform::FieldVisitor& v) override;
 
     STATE CurrState() const { return currState; }
     // The public entry for every other component; forwards to StateChange.

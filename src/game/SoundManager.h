@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/SoundName.h"
 #include "platform/core/Singleton.h"
+#include "playfield/SoundName.h"
 
 namespace platform {
 class AudioSource;

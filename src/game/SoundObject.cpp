@@ -2,15 +2,10 @@
 
 #include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "platform/physics/Collision.h"
-
-void SoundObject::Awake() {
-    ballLayer = platform::Layers::NameToLayer("Ball");
-}
+#include "playfield/Ball.h"
 
 void SoundObject::OnCollisionEnter(const platform::Collision& collision) {
-    if (collision.gameObject && collision.gameObject->layer() == ballLayer) {
+    if (collision.gameObject && IsBall(*collision.gameObject))
         SoundManager::Instance()->PlayFxSound(SoundName::Ball);
-    }
 }

@@ -5,9 +5,5 @@
 // Makes a scene object click (the Ball sound) whenever a ball touches it.
 class SoundObject : public platform::Component {
 public:
-    void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
-
-private:
-    int ballLayer = -1;
 };

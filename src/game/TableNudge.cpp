@@ -20,7 +20,7 @@ void TableNudge::Update() {
 }
 
 bool TableNudge::Nudge() {
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || manager->Pause || !manager->BallCtrl || !manager->StateCtrl ||
         manager->StateCtrl->CurrState() != IngameState::STATE::PLAY) {
         return false;

@@ -17,7 +17,7 @@ void TestSpawn::VisitFields(platform::FieldVisitor& v) {
 void TestSpawn::Update() {
     if (!platform::Input::GetKeyDown(platform::Key::Space))
         return;
-    IngameManager* manager = IngameManager::Instance();
+    IngameManager* manager = IngameManager::Current();
     if (!manager || !manager->BallCtrl)
         return;
     const float a = glm::radians(Angle);

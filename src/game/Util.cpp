@@ -72,8 +72,6 @@ void Util::WarningLog(const std::string& msg) {
         platform::Log::Warning(msg);
 }
 
-void Util::DebugLog(const std::string&) {}
-
 int Util::GetRandomIndexByChanceArray(const std::vector<int>& array) {
     size_t index = 0;
     while (true) {

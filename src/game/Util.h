@@ -14,7 +14,6 @@ public:
     static inline bool LogMode = true;
 
     static void WarningLog(const std::string& msg);
-    static void DebugLog(const std::string& msg);
 
     // Walks the percentages from index 0, drawing 0..99 at each visit and wrapping around,
     // until a draw is below the entry. Needs at least one positive entry.

@@ -5,11 +5,11 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/TableHub.h"
 
 using platform::Vector2;
 using platform::Vector3;
@@ -61,7 +61,7 @@ void CatLook::Awake() {
 }
 
 void CatLook::Update() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (!manager || !manager->BallCtrl)
         return;
     const auto& balls = manager->BallCtrl->CurrentBallList();

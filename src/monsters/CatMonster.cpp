@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/SoundManager.h"
 #include "monsters/GroupMonster.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/TableHub.h"
 
 using platform::Vector3;
 
@@ -99,7 +99,7 @@ void CatMonster::FaceTowards(const Vector3& point) {
 void CatMonster::OnCollisionEnter(const platform::Collision& collision) {
     if (!collision.gameObject || !IsBallHit(*collision.gameObject))
         return;
-    SoundManager::Instance()->PlayFxSound(SoundName::Ball);
+    PlayTableSound(SoundName::Ball);
     BoundingNow();
     if (curHp <= 1 && parent)
         parent->RouteEmpty(routeID);

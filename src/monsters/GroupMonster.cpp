@@ -1,11 +1,10 @@
 #include "monsters/GroupMonster.h"
 
-#include "game/IngameManager.h"
 #include "monsters/CatMonster.h"
 #include "monsters/PumpkinMonster.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "ui/IngameUIManager.h"
+#include "playfield/TableHub.h"
 
 void GroupMonster::VisitFields(platform::FieldVisitor& v) {
     v.Field("Cat", Cat);
@@ -32,17 +31,14 @@ void GroupMonster::Awake() {
     useRoute.assign(route.size(), false);
 
     const platform::Ref<GroupMonster> self(this);
-    manager = IngameManager::Instance();
-    if (manager && manager->UIManager) {
-        uiManager = manager->UIManager;
-        uiManager->ScoreAction.Add(
+    manager = TableHub::Current();
+    if (manager) {
+        manager->Events.TotalShown.Add(
             [self](int score) {
                 if (self)
                     self->ScoreMonsterCheck(score);
             },
             this);
-    }
-    if (manager) {
         manager->ObjectOff.Add(
             [self] {
                 if (self)
@@ -53,10 +49,10 @@ void GroupMonster::Awake() {
 }
 
 void GroupMonster::OnDestroy() {
-    if (uiManager)
-        uiManager->ScoreAction.RemoveOwner(this);
-    if (manager)
+    if (manager) {
+        manager->Events.TotalShown.RemoveOwner(this);
         manager->ObjectOff.RemoveOwner(this);
+    }
 }
 
 void GroupMonster::Init() {

@@ -7,8 +7,7 @@
 
 class CatMonster;
 class PumpkinMonster;
-class IngameManager;
-class IngameUIManager;
+class TableHub;
 
 // The monster group of the main board: it owns the board's cats and pumpkins, spawns a cat each
 // time the score passes the next multiple of CatGenScore and a whole wave of pumpkins at the
@@ -50,6 +49,5 @@ private:
     std::vector<bool> useRoute;
     int catCount = 1;
     int pumpkinCount = 1;
-    platform::Ref<IngameManager> manager;
-    platform::Ref<IngameUIManager> uiManager;
+    platform::Ref<TableHub> manager;
 };

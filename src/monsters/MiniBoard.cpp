@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "game/CameraContorl.h"
-#include "game/IngameManager.h"
-#include "game/IngameState.h"
 #include "monsters/MiniboardGoal.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -14,8 +11,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "playfield/Ball.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/PinballBoard.h"
-#include "ui/IngameUIManager.h"
+#include "playfield/TableHub.h"
 
 void MiniBoard::VisitFields(platform::FieldVisitor& v) {
     v.Field("Board", Board);
@@ -38,13 +36,13 @@ void MiniBoard::Awake() {
     goalID.clear();
     if (Board)
         Board->SetActive(false);
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager && manager->CamCtrl)
         camOffset = manager->CamCtrl->transform().position() - transform().position();
 }
 
 void MiniBoard::Start() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     PinballBoard* board = manager ? manager->CurrBoard() : nullptr;
     Ball* original = board ? board->GetRandomExBall() : nullptr;
     if (!original || !Board) {
@@ -56,9 +54,8 @@ void MiniBoard::Start() {
 }
 
 void MiniBoard::ShowMiniBoard() {
-    IngameManager* manager = IngameManager::Instance();
-    if (!manager || !manager->StateCtrl ||
-        manager->StateCtrl->CurrState() != IngameState::STATE::PLAY)
+    TableHub* manager = TableHub::Current();
+    if (!manager || !manager->Playing())
         return;
     if (!Board || !boardBall)
         return;
@@ -113,13 +110,12 @@ platform::Sequence MiniBoard::GoalEffect(int _score) {
         SpawnParticle->Stop();
         SpawnParticle->Play();
     }
-    IngameManager* manager = IngameManager::Instance();
-    IngameUIManager* ui = manager ? manager->UIManager.get() : nullptr;
-    if (ui && _score == kLifePrize) {
-        ui->StartSequence(ui->IncreaseLife(ScoreAniTime));
-    } else if (ui && Board) {
-        manager->Session.Add(_score);
-        ui->ShowBoardScore(Board->transform().position() + kScorePopupOffset, _score, ScoreAniTime);
+    if (TableHub* manager = TableHub::Current()) {
+        if (_score == kLifePrize)
+            manager->Events.LifeWon.Raise(ScoreAniTime);
+        else if (Board)
+            manager->Events.BoardScored.Raise(
+                {_score, Board->transform().position() + kScorePopupOffset, ScoreAniTime});
     }
     co_await platform::WaitSeconds{ScoreAniTime + kAfterPayoutWait};
     co_await ShowOffBoard();
@@ -134,9 +130,9 @@ platform::Sequence MiniBoard::ShowOffBoard() {
         boardBall->SetEnabled(true);
         boardBall->gameObject().SetActive(false);
     }
-    IngameManager* manager = IngameManager::Instance();
-    if (manager && manager->UIManager)
-        co_await manager->UIManager->Counting();
-    if (manager)
+    const platform::Ref<TableHub> manager(TableHub::Current());
+    if (manager) {
+        co_await manager->ResumeCount();
         manager->PauseGame(false);
+    }
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "playfield/BonusBoard.h"
 
 namespace platform {
 class ParticleSystem;
@@ -16,7 +16,7 @@ class MiniboardGoal;
 // The bonus board shown in front of the camera by the slot: the main game pauses, the small
 // board's own ball rolls into one of its goals, that goal's prize (a score, nothing, or one
 // life) is paid, the board hides, a 3-2-1 count runs and the main game resumes.
-class MiniBoard : public platform::Component {
+class MiniBoard : public BonusBoard {
 public:
     // Starts after the game manager, which finds the board whose ball template is copied here.
     static constexpr int kExecutionOrder = 100;
@@ -48,7 +48,7 @@ public:
     void Awake() override;
     void Start() override;
 
-    void ShowMiniBoard();
+    void ShowMiniBoard() override;
     void Goal(int _score);
     void SetRandomScore();
     platform::Sequence GoalEffect(int _score);

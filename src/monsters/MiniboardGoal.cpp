@@ -5,6 +5,7 @@
 #include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/SpriteRenderer.h"
+#include "playfield/Ball.h"
 
 void MiniboardGoal::VisitFields(platform::FieldVisitor& v) {
     v.Field("Board", Board);
@@ -13,7 +14,7 @@ void MiniboardGoal::VisitFields(platform::FieldVisitor& v) {
 }
 
 void MiniboardGoal::OnTriggerEnter(platform::Collider& other) {
-    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(other.gameObject()))
         return;
     if (Board)
         Board->Goal(score);

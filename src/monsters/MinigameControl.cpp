@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "game/DataManager.h"
-#include "game/IngameManager.h"
 #include "monsters/CatMonster.h"
 #include "monsters/GroupMonster.h"
 #include "platform/core/GameObject.h"
@@ -16,11 +14,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "playfield/BallControl.h"
+#include "playfield/TableHub.h"
 
 namespace {
 
 BallControl* Balls() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     return manager ? manager->BallCtrl.get() : nullptr;
 }
 
@@ -29,10 +28,8 @@ int ListedBalls() {
     return balls ? static_cast<int>(balls->CurrentBallList().size()) : 0;
 }
 
-// The first route of the scene's monster group, or null when the scene has none.
-platform::GameObject* FirstRoute() {
-    IngameManager* manager = IngameManager::Instance();
-    GroupMonster* group = manager ? manager->MonsterGroup.get() : nullptr;
+// The first route of the monster group, or null without a group or a route.
+platform::GameObject* FirstRoute(const GroupMonster* group) {
     if (!group || group->route.empty())
         return nullptr;
     return group->route.front().get();
@@ -42,6 +39,7 @@ platform::GameObject* FirstRoute() {
 
 void MinigameControl::VisitFields(platform::FieldVisitor& v) {
     v.Field("SpawnPosition", SpawnPosition);
+    v.Field("MonsterGroup", MonsterGroup);
     v.Field("PlayTime", PlayTime);
     v.Field("BallInterval", BallInterval);
     v.Field("MonsterInterval", MonsterInterval);
@@ -63,7 +61,7 @@ void MinigameControl::Awake() {
         if (cat)
             cat->Init();
     }
-    if (IngameManager* manager = IngameManager::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<MinigameControl>(this)] {
                 if (self)
@@ -79,7 +77,7 @@ void MinigameControl::Awake() {
 }
 
 void MinigameControl::OnDestroy() {
-    if (IngameManager* manager = IngameManager::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 
@@ -96,7 +94,7 @@ void MinigameControl::StartMinigame() {
 }
 
 void MinigameControl::GenMonster() {
-    platform::GameObject* route = FirstRoute();
+    platform::GameObject* route = FirstRoute(MonsterGroup.get());
     if (Monsters.empty() || !route) {
         platform::Log::Error("MinigameControl::GenMonster() - no cat or no route to walk");
         return;
@@ -132,11 +130,8 @@ platform::Sequence MinigameControl::TimerRoutine() {
     gameTime = 0.0f;
     if (TimerText)
         TimerText->text = kTimeUpText;
-    if (DataManager::Instance()->VibeOn)
-        platform::Device::Vibrate();
-    IngameManager* manager = IngameManager::Instance();
-    if (manager && manager->StateCtrl)
-        manager->StateCtrl->ChangeState(IngameState::STATE::GAME_OVER);
+    if (TableHub* manager = TableHub::Current())
+        manager->Events.TimeUp.Raise();
 }
 
 platform::Sequence MinigameControl::SpawnMonster() {

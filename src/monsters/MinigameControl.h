@@ -12,6 +12,7 @@ class Image;
 class Text;
 }  // namespace platform
 class CatMonster;
+class GroupMonster;
 
 // The timed mini game: a countdown clock with its display, a ball spawner that keeps up to
 // MaxBallCount balls on the table and a spawner that sends the cats, in turn, along the first
@@ -23,6 +24,8 @@ public:
     static constexpr const char* kTimeUpText = "00 : 00";
 
     platform::Ref<platform::GameObject> SpawnPosition;
+    // The monster group whose first route the cats walk.
+    platform::Ref<GroupMonster> MonsterGroup;
     float PlayTime = 90.0f;
     // Time left in the current round; the clock alone writes it.
     float gameTime = 0.0f;

@@ -1,6 +1,5 @@
 #include "monsters/Monster.h"
 
-#include "game/IngameManager.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MonsterStats.h"
 #include "platform/anim/Animator.h"
@@ -9,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
+#include "playfield/TableHub.h"
 
 void Monster::VisitFields(platform::FieldVisitor& v) {
     BoundActor::VisitFields(v);
@@ -123,7 +123,7 @@ void Monster::SetState(int value) {
 }
 
 bool Monster::Paused() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     return manager && manager->Pause;
 }
 

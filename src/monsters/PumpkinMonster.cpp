@@ -1,12 +1,12 @@
 #include "monsters/PumpkinMonster.h"
 
-#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/TableHub.h"
 
 void PumpkinMonster::VisitFields(platform::FieldVisitor& v) {
     Monster::VisitFields(v);
@@ -80,7 +80,7 @@ platform::Sequence PumpkinMonster::MoveVerticalOnly() {
 void PumpkinMonster::OnTriggerEnter(platform::Collider& other) {
     if (!IsBallHit(other.gameObject()))
         return;
-    SoundManager::Instance()->PlayFxSound(SoundName::Ball);
+    PlayTableSound(SoundName::Ball);
     BoundingNow();
     if (platform::Rigidbody* rig = other.attachedRigidbody())
         DistortVelocity(*rig);

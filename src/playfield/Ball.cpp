@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/IngameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "playfield/BallControl.h"
+#include "playfield/TableHub.h"
 
 using platform::CollisionDetectionMode;
 using platform::Vector3;
@@ -28,7 +30,7 @@ void Ball::Initialize(int listNum) {
 }
 
 void Ball::DestroyThisBall() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (!manager || !manager->BallCtrl)
         return;
     manager->BallCtrl->RemoveBall(number);
@@ -120,4 +122,8 @@ platform::Sequence Ball::ChangeMode(bool _stop) {
         Rig->SetKinematic(false);
         Rig->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
     }
+}
+
+bool IsBall(const platform::GameObject& object) {
+    return object.layer() == platform::Layers::kBall;
 }

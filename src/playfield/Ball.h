@@ -54,3 +54,7 @@ private:
     float originSize = 1.0f;
     int number = 0;
 };
+
+// Whether an object is a ball: it lies on the ball layer. Every contact handler of the table asks
+// this one place.
+bool IsBall(const platform::GameObject& object);

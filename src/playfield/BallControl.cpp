@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "game/CameraContorl.h"
-#include "game/IngameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -11,16 +10,16 @@
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/PinballBoard.h"
+#include "playfield/TableHub.h"
 
 using platform::Log;
 using platform::Vector3;
 
 namespace {
-// The camera frames one ball or several; it hears the new count after every change of the list.
-void TellCamera(size_t ballCount) {
-    IngameManager* manager = IngameManager::Instance();
-    if (manager && manager->CamCtrl)
-        manager->CamCtrl->CheckCameraMode(static_cast<int>(ballCount));
+// The new count after every change of the list (the camera frames one ball or several).
+void TellBallCount(size_t ballCount) {
+    if (TableHub* manager = TableHub::Current())
+        manager->Events.BallCountChanged.Raise(static_cast<int>(ballCount));
 }
 }  // namespace
 
@@ -34,12 +33,12 @@ void BallControl::Initialize() {
 }
 
 PinballBoard* BallControl::Board() const {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     return manager ? manager->CurrBoard() : nullptr;
 }
 
 Ball* BallControl::CopyBall(const Ball& original) {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     platform::GameObject* root = manager ? manager->BallRoot.get() : nullptr;
     platform::GameObject* copy = platform::Instantiate(original.gameObject(), root);
     Ball* ball = copy->GetComponent<Ball>();
@@ -63,7 +62,7 @@ Ball* BallControl::CreateMiniBoardBall() {
         Log::Error("BallControl::CreateMiniBoardBall() - the board has no start ball");
         return nullptr;
     }
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     platform::GameObject* copy =
         platform::Instantiate(board->StartBall->gameObject(), manager->BallRoot.get());
     return copy->GetComponent<Ball>();
@@ -83,7 +82,7 @@ void BallControl::CreateTestBall(const Vector3& _pos, const Vector3& _velocity) 
         ball->Rig->SetCollisionDetectionMode(platform::CollisionDetectionMode::ContinuousDynamic);
     }
     currentBallList.emplace_back(ball);
-    TellCamera(currentBallList.size());
+    TellBallCount(currentBallList.size());
 }
 
 Ball* BallControl::LiveBall() const {
@@ -107,7 +106,7 @@ void BallControl::CreateExBall() {
     if (!live) {
         currentBallList.emplace_back(ball);
         ShootStartBall();
-        TellCamera(currentBallList.size());
+        TellBallCount(currentBallList.size());
         return;
     }
     // Alternate sides so that successive extra balls spread out around the live one.
@@ -120,7 +119,7 @@ void BallControl::CreateExBall() {
         ball->Rig->SetVelocity(Vector3(-v.x, kExBallDownSpeed, v.z));
     }
     currentBallList.emplace_back(ball);
-    TellCamera(currentBallList.size());
+    TellBallCount(currentBallList.size());
 }
 
 void BallControl::ShowBall(bool show) {
@@ -139,9 +138,9 @@ void BallControl::RemoveBall(int number) {
         currentBallList.erase(found);
         ball->SetInvisible(false, true);
     }
-    if (IngameManager* manager = IngameManager::Instance())
-        manager->CheckGameOver();
-    TellCamera(currentBallList.size());
+    if (TableHub* manager = TableHub::Current())
+        manager->Events.BallLost.Raise();
+    TellBallCount(currentBallList.size());
 }
 
 void BallControl::RemoveAllBall() {

@@ -7,7 +7,7 @@
 
 void BallDestroyTrigger::OnTriggerEnter(platform::Collider& other) {
     platform::GameObject& object = other.gameObject();
-    if (object.layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(object))
         return;
     if (Ball* ball = object.GetComponent<Ball>())
         ball->DestroyThisBall();

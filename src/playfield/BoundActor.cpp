@@ -4,13 +4,13 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
+#include "playfield/TableHub.h"
 
 using platform::Vector3;
 
@@ -55,20 +55,17 @@ void BoundActor::Bound(platform::Rigidbody& rig) {
 }
 
 void BoundActor::AddScore() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager)
         manager->Events.Score(transform().position(), Score, ScoreKind::Bumper);
 }
 
 void BoundActor::CollsionEnterChildToParent(const platform::Collision&) {}
-void BoundActor::CollsionEnterParentToChild(const platform::Collision&) {}
-void BoundActor::TriggerEnterChildToParent(platform::Collider&) {}
-void BoundActor::TriggerEnterParentToChild(platform::Collider&) {}
 
 bool BoundActor::IsBallHit(platform::GameObject& other) {
     if (nowBound)
         return false;
-    if (other.layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(other))
         return false;
     nowBound = true;
     return true;

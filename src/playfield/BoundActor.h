@@ -39,10 +39,8 @@ public:
     virtual void Bound(platform::Rigidbody& rig);
     // Reports Score at the actor's world position to the interface.
     virtual void AddScore();
+    // A contact on a child collider, handed on by its CollisionActor.
     virtual void CollsionEnterChildToParent(const platform::Collision& col);
-    virtual void CollsionEnterParentToChild(const platform::Collision& col);
-    virtual void TriggerEnterChildToParent(platform::Collider& col);
-    virtual void TriggerEnterParentToChild(platform::Collider& col);
 
     // False while locked or when `other` is not a ball; otherwise locks the actor and returns
     // true. A caller that then turns the ball away must clear the lock itself.

@@ -1,7 +1,5 @@
 #include "playfield/Coin.h"
 
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Random.h"
@@ -10,7 +8,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "playfield/Ball.h"
 #include "playfield/CoinTargetPoint.h"
+#include "playfield/TableHub.h"
 
 void Coin::VisitFields(platform::FieldVisitor& v) {
     v.Field("score", score);
@@ -29,17 +29,17 @@ void Coin::Awake() {
 }
 
 void Coin::Update() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager && manager->Pause)
         return;
     transform().Rotate(platform::Vector3(0.0f, 0.0f, kSpinSpeed * platform::Time::deltaTime()));
 }
 
 void Coin::OnTriggerEnter(platform::Collider& other) {
-    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball") || !Visible())
+    if (!IsBall(other.gameObject()) || !Visible())
         return;
-    SoundManager::Instance()->PlayFxSound(SoundName::Coin);
-    if (IngameManager* manager = IngameManager::Instance(); manager)
+    PlayTableSound(SoundName::Coin);
+    if (TableHub* manager = TableHub::Current(); manager)
         manager->Events.Score(transform().position(), score, ScoreKind::Coin);
     if (platform::Rigidbody* body = other.attachedRigidbody())
         body->AddForce(kCollectForce);

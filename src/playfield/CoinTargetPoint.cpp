@@ -1,9 +1,9 @@
 #include "playfield/CoinTargetPoint.h"
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "playfield/Coin.h"
+#include "playfield/TableHub.h"
 
 void CoinTargetPoint::VisitFields(platform::FieldVisitor& v) {
     DropTarget::VisitFields(v);
@@ -24,7 +24,7 @@ void CoinTargetPoint::Awake() {
     }
     coinChecker = 0;
     Down = false;
-    if (IngameManager* manager = IngameManager::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<CoinTargetPoint>(this)] {
                 if (self)
@@ -35,7 +35,7 @@ void CoinTargetPoint::Awake() {
 }
 
 void CoinTargetPoint::OnDestroy() {
-    if (IngameManager* manager = IngameManager::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 

@@ -10,8 +10,3 @@ void CollisionActor::OnCollisionEnter(const platform::Collision& collision) {
     if (Parent)
         Parent->CollsionEnterChildToParent(collision);
 }
-
-void CollisionActor::OnTriggerEnter(platform::Collider& other) {
-    if (Parent)
-        Parent->TriggerEnterChildToParent(other);
-}

@@ -1,6 +1,5 @@
 #include "playfield/DropTarget.h"
 
-#include "game/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -9,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "playfield/Ball.h"
+#include "playfield/TableHub.h"
 
 using platform::Vector3;
 
@@ -36,7 +36,7 @@ void DropTarget::FrontHit(platform::GameObject& other, platform::Rigidbody* rig)
         return;
     BoundingNow();
     AddScore();
-    SoundManager::Instance()->PlayFxSound(SoundName::Target);
+    PlayTableSound(SoundName::Target);
     if (rig)
         Bound(*rig);
 }

@@ -1,10 +1,11 @@
 #include "playfield/Flipper.h"
 
-#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/HingeJoint.h"
+#include "playfield/Ball.h"
+#include "playfield/TableHub.h"
 
 void Flipper::VisitFields(platform::FieldVisitor& v) {
     v.Field("RestPosition", RestPosition);
@@ -33,9 +34,8 @@ void Flipper::InputAct(bool activate_) {
 }
 
 void Flipper::OnCollisionEnter(const platform::Collision& collision) {
-    if (activate && collision.gameObject &&
-        collision.gameObject->layer() == platform::Layers::kBall)
-        SoundManager::Instance()->PlayFxSound(SoundName::Ball);
+    if (activate && collision.gameObject && IsBall(*collision.gameObject))
+        PlayTableSound(SoundName::Ball);
 }
 
 void Flipper::LateUpdate() {

@@ -1,8 +1,8 @@
 #include "playfield/GamePause.h"
 
-#include "game/IngameManager.h"
+#include "playfield/TableHub.h"
 
 bool GamePaused() {
-    const IngameManager* manager = IngameManager::Instance();
+    const TableHub* manager = TableHub::Current();
     return manager && manager->Pause;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "playfield/Ball.h"
 #include "playfield/GroupPoint.h"
 #include "playfield/GroupSwap.h"
 
@@ -30,7 +31,7 @@ void GroupItem::Awake() {
 }
 
 void GroupItem::OnTriggerEnter(platform::Collider& other) {
-    if (Activate || other.gameObject().layer() != platform::Layers::NameToLayer("Ball"))
+    if (Activate || !IsBall(other.gameObject()))
         return;
     TurnOn();
     const platform::Vector3 pos = transform().position();

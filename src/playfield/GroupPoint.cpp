@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupSwap.h"
+#include "playfield/TableHub.h"
 
 void GroupPoint::VisitFields(platform::FieldVisitor& v) {
     v.Field("PipeRender", PipeRender);
@@ -21,7 +21,7 @@ void GroupPoint::Awake() {
                 items.emplace_back(item);
         }
     }
-    if (IngameManager* manager = IngameManager::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<GroupPoint>(this)] {
                 if (self)
@@ -33,7 +33,7 @@ void GroupPoint::Awake() {
 }
 
 void GroupPoint::OnDestroy() {
-    if (IngameManager* manager = IngameManager::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 
@@ -47,7 +47,7 @@ void GroupPoint::CheckAllHit(const platform::Vector3& pos) {
     if (items.empty() || !allLit)
         return;
     items[0]->SetActiveShader(true, PipeRender);
-    if (IngameManager* manager = IngameManager::Instance(); manager)
+    if (TableHub* manager = TableHub::Current(); manager)
         manager->Events.Score(pos, Score, ScoreKind::Group);
     if (allHitAction)
         allHitAction();

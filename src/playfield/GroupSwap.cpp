@@ -1,10 +1,10 @@
 #include "playfield/GroupSwap.h"
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupPoint.h"
+#include "playfield/TableHub.h"
 
 void GroupSwap::VisitFields(platform::FieldVisitor& v) {
     v.Field("Score", Score);
@@ -57,7 +57,7 @@ void GroupSwap::CheckAllHit(const platform::Vector3& pos) {
         group->CheckAllHit(pos);
         return;
     }
-    if (IngameManager* manager = IngameManager::Instance(); manager)
+    if (TableHub* manager = TableHub::Current(); manager)
         manager->Events.Score(pos, Score, ScoreKind::Swap);
     TurnOffAll();
 }

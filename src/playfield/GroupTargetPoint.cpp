@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/IngameManager.h"
+#include "playfield/TableHub.h"
 #include "playfield/TargetPoint.h"
 
 void GroupTargetPoint::VisitFields(platform::FieldVisitor& v) {
@@ -17,7 +17,7 @@ void GroupTargetPoint::Awake() {
         if (target)
             target->SetParent(this);
     }
-    if (IngameManager* manager = IngameManager::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         manager->ObjectOff.Add(
             [self = platform::Ref<GroupTargetPoint>(this)] {
                 if (self)
@@ -28,7 +28,7 @@ void GroupTargetPoint::Awake() {
 }
 
 void GroupTargetPoint::OnDestroy() {
-    if (IngameManager* manager = IngameManager::Instance())
+    if (TableHub* manager = TableHub::Current())
         manager->ObjectOff.RemoveOwner(this);
 }
 
@@ -42,13 +42,13 @@ void GroupTargetPoint::CheckAllDown(const platform::Vector3& pos) {
 
 platform::Sequence GroupTargetPoint::ResetSequence() {
     co_await platform::WaitSeconds{ResetTime};
-    while (IngameManager::Instance() && IngameManager::Instance()->Pause)
+    while (TableHub::Current() && TableHub::Current()->Pause)
         co_await platform::NextFrame{};
     StandAll();
 }
 
 void GroupTargetPoint::StandAll() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (Score > 0 && manager)
         manager->Events.Score(lastPos, Score, ScoreKind::Target);
     for (const auto& target : Targets) {

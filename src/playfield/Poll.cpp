@@ -1,12 +1,10 @@
 #include "playfield/Poll.h"
 
-#include "game/EffectControl.h"
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/TableHub.h"
 
 void Poll::VisitFields(platform::FieldVisitor& v) {
     BoundActor::VisitFields(v);
@@ -27,7 +25,7 @@ void Poll::Hit(const platform::Collision& collision) {
         return;
     BoundingNow();
     AddScore();
-    SoundManager::Instance()->PlayFxSound(SoundName::Bumper);
+    PlayTableSound(SoundName::Bumper);
     if (Anim)
         Anim->SetTrigger("Bump");
     if (collision.rigidbody)
@@ -35,9 +33,9 @@ void Poll::Hit(const platform::Collision& collision) {
 }
 
 void Poll::Bound(platform::Rigidbody& rig) {
-    IngameManager* manager = IngameManager::Instance();
-    if (manager && manager->EffectCtrl && EffectPos)
-        manager->EffectCtrl->SetBumpEffect(EffectPos->transform().position());
+    TableHub* manager = TableHub::Current();
+    if (manager && EffectPos)
+        manager->Events.PlayEffect(TableEffect::Bumper, EffectPos->transform().position());
     const platform::Vector3 d = Normalized(rig.velocity());
     const platform::Vector3 v =
         RandomBound(AdjustZeroVelocity(platform::Vector3(d.x, kBoundDownY, d.z)));

@@ -5,9 +5,11 @@
 #include "playfield/BallControl.h"
 #include "playfield/BallDestroyTrigger.h"
 #include "playfield/Booster.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/Coin.h"
 #include "playfield/CoinTargetPoint.h"
 #include "playfield/CollisionActor.h"
+#include "playfield/EffectControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/Gate.h"
 #include "playfield/GateEntrance.h"
@@ -58,4 +60,6 @@ void RegisterPlayfieldComponents() {
     ComponentRegistry::Register<GroupTargetPoint>("GroupTargetPoint");
     ComponentRegistry::Register<Coin>("Coin");
     ComponentRegistry::Register<ReelWindow>("ReelWindow");
+    ComponentRegistry::Register<CameraContorl>("CameraContorl");
+    ComponentRegistry::Register<EffectControl>("EffectControl");
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Ball.h"
 
 using platform::Vector3;
 
@@ -25,7 +26,7 @@ void Shooter::Awake() {
 void Shooter::OnTriggerEnter(platform::Collider& other) {
     if (nowEngaging)
         return;
-    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(other.gameObject()))
         return;
     if (trigger)
         trigger->SetEnabled(false);

@@ -1,7 +1,5 @@
 #include "playfield/Slot.h"
 
-#include "game/IngameManager.h"
-#include "monsters/MiniBoard.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -9,8 +7,10 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "playfield/BallControl.h"
+#include "playfield/BonusBoard.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupPoint.h"
+#include "playfield/TableHub.h"
 
 void Slot::VisitFields(platform::FieldVisitor& v) {
     v.Field("StartGroup", StartGroup);
@@ -40,7 +40,7 @@ void Slot::Awake() {
 // The debug key S: only while a game is played, so it can neither pay nor create balls on the
 // ready screen, during a count or on the game-over card.
 void Slot::Update() {
-    const IngameManager* manager = IngameManager::Instance();
+    const TableHub* manager = TableHub::Current();
     if (platform::Input::GetKeyDown(platform::Key::S) && manager && manager->InPlay())
         CompleteStartGroup();
 }
@@ -102,7 +102,7 @@ void Slot::SetStripY(float y) {
 
 void Slot::ApplyOutcome(int outcome) {
     platform::Log::Info("Slot::ApplyOutcome() - picture {} gives reward {}", target, outcome);
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     BallControl* balls = manager ? manager->BallCtrl.get() : nullptr;
     switch (outcome) {
         case kOutcomeMiniBoard:

@@ -3,7 +3,7 @@
 #include "platform/core/Component.h"
 
 class GroupPoint;
-class MiniBoard;
+class BonusBoard;
 
 // The reel roulette: completing its start group spins the picture strip for RollingTime, stops
 // it on a drawn picture and grants that picture's reward (mini board, smaller balls or two
@@ -27,7 +27,7 @@ public:
     int ItemCount = 0;
     float rollEnd = 0.0f;
     float rollStart = 0.0f;
-    platform::Ref<MiniBoard> BoardObj;
+    platform::Ref<BonusBoard> BoardObj;
 
     void VisitFields(platform::FieldVisitor& v) override;
     void Awake() override;

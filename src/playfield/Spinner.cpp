@@ -5,14 +5,14 @@
 
 #include <glm/trigonometric.hpp>
 
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "playfield/Ball.h"
 #include "playfield/GamePause.h"
+#include "playfield/TableHub.h"
 
 void Spinner::VisitFields(platform::FieldVisitor& v) {
     v.Field("Score", Score);
@@ -23,7 +23,7 @@ void Spinner::VisitFields(platform::FieldVisitor& v) {
 void Spinner::OnTriggerEnter(platform::Collider& other) {
     if (nowAct || GamePaused())
         return;
-    if (other.gameObject().layer() != platform::Layers::NameToLayer("Ball"))
+    if (!IsBall(other.gameObject()))
         return;
     platform::Rigidbody* rig = other.attachedRigidbody();
     if (!rig)
@@ -35,7 +35,7 @@ void Spinner::OnTriggerEnter(platform::Collider& other) {
         rig->SetVelocity(FixVelocity);
         FixVelocity.y = kUsedFixY;
     }
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     if (manager)
         manager->Events.Score(transform().position(), Score, ScoreKind::Spinner);
     Swing();
@@ -46,7 +46,7 @@ void Spinner::GetMaxAngleByBallSpeed(float speed) {
 }
 
 void Spinner::Swing() {
-    SoundManager::Instance()->PlayFxSound(SoundName::Spinner);
+    PlayTableSound(SoundName::Spinner);
     if (swingCor.Valid())
         StopSequence(swingCor);
     swingCor = StartSequence(SwingSequence());

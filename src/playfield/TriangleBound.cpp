@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "game/EffectControl.h"
-#include "game/IngameManager.h"
-#include "game/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -12,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/GamePause.h"
+#include "playfield/TableHub.h"
 
 void TriangleBound::VisitFields(platform::FieldVisitor& v) {
     BoundActor::VisitFields(v);
@@ -33,7 +31,7 @@ void TriangleBound::Awake() {
 void TriangleBound::OnCollisionEnter(const platform::Collision& collision) {
     if (!collision.gameObject || !IsBallHit(*collision.gameObject))
         return;
-    SoundManager::Instance()->PlayFxSound(SoundName::Slingshot);
+    PlayTableSound(SoundName::Slingshot);
     AddScore();
     BoundingNow();
     if (collision.rigidbody)
@@ -43,10 +41,9 @@ void TriangleBound::OnCollisionEnter(const platform::Collision& collision) {
 void TriangleBound::Bound(platform::Rigidbody& rig) {
     if (anim)
         anim->SetTrigger("Hit");
-    IngameManager* manager = IngameManager::Instance();
-    EffectControl* effects = manager ? manager->EffectCtrl.get() : nullptr;
-    if (effects && EffectPos)
-        effects->SetSlingEffect(EffectPos->transform().position());
+    TableHub* manager = TableHub::Current();
+    if (manager && EffectPos)
+        manager->Events.PlayEffect(TableEffect::Slingshot, EffectPos->transform().position());
     ball = BallOf(rig);
     if (ball) {
         const platform::Vector3 direction(
@@ -54,8 +51,8 @@ void TriangleBound::Bound(platform::Rigidbody& rig) {
             BoundUpForce + platform::Random::Range(-UpRandomRange, UpRandomRange));
         rig.SetVelocity(ball->GetMaximumSpeed(direction, BoundForce));
     }
-    if (effects && EffectPosition)
-        effects->SetHitEffect(EffectPosition->transform().position(), 0.0f);
+    if (manager && EffectPosition)
+        manager->Events.PlayEffect(TableEffect::Hit, EffectPosition->transform().position());
     BoundForce = std::max(BoundForce - ForceDownValue, MinForce);
     if (ResetPower.Valid())
         StopSequence(ResetPower);

@@ -29,7 +29,7 @@ platform::CloudSave* CloudOnceManager::Cloud() {
 }
 
 const char* CloudOnceManager::UserIdKey() {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     return settings && settings->isTestBed ? KEY_TEST_USER_ID : KEY_RELEASE_USER_ID;
 }
 

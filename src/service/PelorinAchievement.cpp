@@ -16,7 +16,7 @@ constexpr const char* kNoClient = "no PelorinNetClient";
 
 }  // namespace
 
-PelorinAchievement* PelorinAchievement::Instance() {
+PelorinAchievement* PelorinAchievement::Current() {
     return HasInstance() ? PersistentSingleton::Instance() : nullptr;
 }
 
@@ -43,7 +43,7 @@ void PelorinAchievement::Start() {
 
 // Without settings there is no service configuration, so the market counts as skipped.
 bool PelorinAchievement::MarketSkipped() {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     return !settings || settings->IsSkipPelorinMarket();
 }
 
@@ -98,7 +98,7 @@ int PelorinAchievement::GetTodayCompleteCount(
 }
 
 void PelorinAchievement::GetAchievements(ReceiveResult cbReceive) {
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (MarketSkipped() || !client) {
         if (cbReceive)
             cbReceive(ErrorCode::Get, MarketSkipped() ? kMarketSkipped : kNoClient);
@@ -131,7 +131,7 @@ void PelorinAchievement::AddAchievement(int achievementID, ReceiveAddResult cbRe
             cbReceive(ErrorCode::CountLimit, refusal, false);
         return;
     }
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client) {
         if (cbReceive)
             cbReceive(ErrorCode::Add, kNoClient, false);
@@ -151,7 +151,7 @@ void PelorinAchievement::AddAchievement(int achievementID, ReceiveAddResult cbRe
 }
 
 void PelorinAchievement::SendAchievement(ReceiveResult cbReceive) {
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (MarketSkipped() || !client) {
         if (cbReceive)
             cbReceive(ErrorCode::Send, MarketSkipped() ? kMarketSkipped : kNoClient);

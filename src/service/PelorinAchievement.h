@@ -46,7 +46,7 @@ public:
     std::vector<Table> tables;
 
     // The component registered on creation; null when there is none.
-    static PelorinAchievement* Instance();
+    static PelorinAchievement* Current();
 
     const Table* GetTable(int id) const;
     // "" when the achievement may be earned now, otherwise the reason.

@@ -15,7 +15,7 @@ using platform::HttpRequest;
 using platform::HttpResponse;
 using platform::Log;
 
-PelorinNetClient* PelorinNetClient::Instance() {
+PelorinNetClient* PelorinNetClient::Current() {
     return HasInstance() ? PersistentSingleton::Instance() : nullptr;
 }
 

@@ -30,7 +30,7 @@ public:
     std::string gameSlug;
 
     // The client registered on creation; null when there is none.
-    static PelorinNetClient* Instance();
+    static PelorinNetClient* Current();
 
     void SetBaseUrl(const std::string& url) { baseUrl = url; }
     void SetGameSlug(const std::string& slug) { gameSlug = slug; }

@@ -27,10 +27,10 @@ constexpr const char* kNoClient = "no service client";
 
 }  // namespace
 
-PelorinScene* PelorinScene::Instance() {
+PelorinScene* PelorinScene::Current() {
     PelorinScene* found = platform::FindObjectOfType<PelorinScene>();
     if (!found)
-        Log::Warning("PelorinScene::Instance() - Nothing");
+        Log::Warning("PelorinScene::Current() - Nothing");
     return found;
 }
 
@@ -135,7 +135,7 @@ void PelorinScene::AgreePrivacyPolicy() {
 }
 
 void PelorinScene::SkipPelorinMarket() {
-    if (PelorinSettings* settings = PelorinSettings::Instance())
+    if (PelorinSettings* settings = PelorinSettings::Current())
         settings->SkipPelorinMarket(true);
     SetState(State::GoNextScene);
 }
@@ -288,9 +288,9 @@ void PelorinScene::GetIdFromStorage_Enter() {
         }
         Log::Info("PelorinScene::GetIdFromStorage_Enter() - pelorin user id : {}",
                   CredentialMask::Mask(id));
-        if (PelorinSettings* settings = PelorinSettings::Instance())
+        if (PelorinSettings* settings = PelorinSettings::Current())
             settings->SetUserID(id);
-        if (PelorinNetClient* client = PelorinNetClient::Instance())
+        if (PelorinNetClient* client = PelorinNetClient::Current())
             client->SetClientAPIKey(id);
         self->SetState(State::GetAccountInfo);
     });
@@ -299,7 +299,7 @@ void PelorinScene::GetIdFromStorage_Enter() {
 void PelorinScene::GetId_Enter() {
     Log::Info("PelorinScene::GetId_Enter()");
     SetProgressText(Type::GettingID);
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client) {
         Log::Error("PelorinScene::GetId_Enter() - Can't get user id - {}", kNoClient);
         FailServer(Type::CannotGetUserID);
@@ -328,7 +328,7 @@ void PelorinScene::OnUserIDSaved(const std::string& id, bool saved) {
         return;
     }
     Log::Info("PelorinScene::GetId_Enter() - ID Saved");
-    if (PelorinSettings* settings = PelorinSettings::Instance())
+    if (PelorinSettings* settings = PelorinSettings::Current())
         settings->SetUserID(id);
     ZubekaPointManager::Instance()->SetZeroZubekaPoint();
     SetState(State::GetAccountInfo);
@@ -337,7 +337,7 @@ void PelorinScene::OnUserIDSaved(const std::string& id, bool saved) {
 void PelorinScene::GetAccountInfo_Enter() {
     Log::Info("PelorinScene::GetAccountInfo_Enter()");
     SetProgressText(Type::GettingAccountInfo);
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client) {
         Log::Error("PelorinScene::GetAccountInfo_Enter() - GetAccountInfo error - {}", kNoClient);
         FailServer(Type::GetAccountInfoError);
@@ -353,7 +353,7 @@ void PelorinScene::GetAccountInfo_Enter() {
             self->FailServer(Type::GetAccountInfoError);
             return;
         }
-        PelorinSettings* settings = PelorinSettings::Instance();
+        PelorinSettings* settings = PelorinSettings::Current();
         const int appVersion = settings ? settings->publicVersion : 0;
         if (answer->public_version < appVersion) {
             Log::Warning(
@@ -372,7 +372,7 @@ void PelorinScene::GetAccountInfo_Enter() {
 void PelorinScene::GetOneTimeToken_Enter() {
     Log::Info("PelorinScene::GetOneTimeToken_Enter()");
     SetProgressText("Getting Ott");
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client) {
         Log::Error("PelorinScene::GetOneTimeToken_Enter() - GetOtt error - {}", kNoClient);
         Fail(std::string("GetOtt error - ") + kNoClient);
@@ -407,7 +407,7 @@ void PelorinScene::GetAchievements_Enter() {
     Log::Info("PelorinScene::GetAchievements_Enter()");
     SetProgressText(Type::GettingAchievements);
     platform::Ref<PelorinScene> self(this);
-    PelorinAchievement::Instance()->GetAchievements(
+    PelorinAchievement::Current()->GetAchievements(
         [self](PelorinAchievement::ErrorCode code, const std::string& error) {
             if (!self)
                 return;
@@ -427,7 +427,7 @@ void PelorinScene::Error_Enter() {
 void PelorinScene::GoNextScene_Enter() {
     Log::Info("PelorinScene::GoNextScene_Enter()");
     SetProgressText(Type::Loading);
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     if (!settings) {
         Log::Error("PelorinScene::GoNextScene_Enter() - no service settings to name the scene");
         return;

@@ -109,7 +109,7 @@ public:
     static inline platform::Event<State> OnChangePelorinSceneState;
 
     // The boot flow of the loaded scenes; null (and the warning "Nothing") when there is none.
-    static PelorinScene* Instance();
+    static PelorinScene* Current();
     // Plays offline in every boot flow of this run, as if the scene set skipAuth.
     static void SkipAuthForThisRun(bool skip) { _skipAuthForRun = skip; }
     static const char* StateName(State state);

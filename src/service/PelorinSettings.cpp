@@ -27,12 +27,12 @@ void Override(const std::optional<T>& value, T& field) {
 
 }  // namespace
 
-PelorinSettings* PelorinSettings::Instance() {
+PelorinSettings* PelorinSettings::Current() {
     auto& remembered = Remembered();
     if (!remembered)
         remembered = platform::FindObjectOfType<PelorinSettings>();
     if (!remembered)
-        Log::Warning("PelorinSettings::Instance() - Nothing");
+        Log::Warning("PelorinSettings::Current() - Nothing");
     return remembered.get();
 }
 
@@ -98,7 +98,7 @@ void PelorinSettings::Awake() {
 
 void PelorinSettings::Start() {
     LogEmptySettings();
-    if (PelorinNetClient* client = PelorinNetClient::Instance()) {
+    if (PelorinNetClient* client = PelorinNetClient::Current()) {
         client->baseUrl = baseUrl;
         client->gameSlug = gameSlug;
         client->SetCaBundle(caBundle);

@@ -32,7 +32,7 @@ public:
 
     // The settings of the loaded scenes, remembered after the first lookup; null (and the
     // warning "Nothing") when there are none.
-    static PelorinSettings* Instance();
+    static PelorinSettings* Current();
 
     std::string GetGameName() const;
     const std::string& GetStartGameSceneName() const { return startGameSceneName; }

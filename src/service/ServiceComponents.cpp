@@ -11,6 +11,7 @@
 #include "service/UIAddAchievementFail.h"
 #include "service/UIAddAchievementSuccess.h"
 #include "service/UIBIPanel.h"
+#include "service/UIFaderPanel.h"
 #include "service/UIPelorinCanvas.h"
 #include "service/UIPrivacyPolicyPanel.h"
 #include "service/UITestPanel.h"
@@ -82,6 +83,7 @@ void RegisterBootFlow() {
     ComponentRegistry::Register<PelorinScene>("PelorinScene");
     ComponentRegistry::Register<UIPelorinCanvas>("UIPelorinCanvas");
     ComponentRegistry::Register<UIBIPanel>("UIBIPanel");
+    ComponentRegistry::Register<UIFaderPanel>("UIFaderPanel");
     UiMethods::Register<UIPelorinCanvas>("OnClickPlayOffline",
                                          &UIPelorinCanvas::OnClickPlayOffline);
     UiMethods::Register<UIPelorinCanvas>("OnClickWebViewClose",

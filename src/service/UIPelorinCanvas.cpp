@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "ui/UIFaderPanel.h"
+#include "service/UIFaderPanel.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void UIPelorinCanvas::OnClickPlayOffline() {
             return;
         btnPlayOffline->interactable = false;
     }
-    if (PelorinScene* scene = PelorinScene::Instance())
+    if (PelorinScene* scene = PelorinScene::Current())
         scene->SkipPelorinMarket();
 }
 
@@ -107,6 +107,6 @@ void UIPelorinCanvas::OnClickWebViewClose() {
             return;
         btnWebViewClose->interactable = false;
     }
-    if (PelorinScene* scene = PelorinScene::Instance())
+    if (PelorinScene* scene = PelorinScene::Current())
         scene->CloseWebView();
 }

@@ -14,7 +14,7 @@ constexpr bool kAndroid = false;
 
 void OpenPage(const std::string PelorinSettings::*android,
               const std::string PelorinSettings::*ios) {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     if (!settings) {
         platform::Log::Warning("UIPrivacyPolicyPanel::OpenPage() - no service settings");
         return;
@@ -44,7 +44,7 @@ void UIPrivacyPolicyPanel::OnEnable() {
 
 void UIPrivacyPolicyPanel::Fill() {
     const TextInfo& text = Localized(txtEnglish, txtJapanese);
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     SetLabel(txtTitle, text.title);
     SetLabel(txtNotice1, WithValue(text.notice1, settings ? settings->GetGameName() : ""));
     SetLabel(txtNotice2, text.notice2);

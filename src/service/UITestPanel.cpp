@@ -12,7 +12,7 @@ void LogFailure(const char* what, const std::string& error) {
 }
 
 PelorinNetClient* Client() {
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client)
         platform::Log::Warning("UITestPanel::Client() - no service client");
     return client;

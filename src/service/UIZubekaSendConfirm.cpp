@@ -36,7 +36,7 @@ void UIZubekaSendConfirm::OnClickClose(bool send) {
 }
 
 void UIZubekaSendConfirm::OpenMarketPage() {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     if (!settings) {
         platform::Log::Warning("UIZubekaSendConfirm::OpenMarketPage() - no service settings");
         return;

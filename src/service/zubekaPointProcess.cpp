@@ -126,7 +126,7 @@ void zubekaPointProcess::SendZubekaPoint(Callback callback) {
         CallBack(kCantSend);
         return;
     }
-    const bool linked = PelorinSettings::Instance()->IsConnectedMarket();
+    const bool linked = PelorinSettings::Current()->IsConnectedMarket();
     _fsm.ChangeState(linked ? State::SendConfirmationPopup : State::GetOneTimeToken);
 }
 
@@ -170,7 +170,7 @@ void zubekaPointProcess::CloseAllPelorinPopupUI() {
 // ---- helpers ----
 
 bool zubekaPointProcess::IsMarketSkipped() {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     return !settings || settings->IsSkipPelorinMarket();
 }
 
@@ -205,7 +205,7 @@ void zubekaPointProcess::AddAchievement_Enter() {
 void zubekaPointProcess::GetOneTimeToken_Enter() {
     Log::Info("zubekaPointProcess::GetOneTimeToken_Enter()");
     SetWaiting(true);
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client) {
         Log::Error("GetOtt error - {}", kNoClient);
         CallBack(kNoClient);
@@ -254,7 +254,7 @@ void zubekaPointProcess::OnCloseWebView(bool ok) {
 void zubekaPointProcess::GetAccountInfo_Enter() {
     Log::Info("zubekaPointProcess::GetAccountInfo_Enter()");
     SetWaiting(true);
-    PelorinNetClient* client = PelorinNetClient::Instance();
+    PelorinNetClient* client = PelorinNetClient::Current();
     if (!client) {
         Log::Error("GetAccountInfo error - {}", kNoClient);
         CallBack(kNoClient);
@@ -273,7 +273,7 @@ void zubekaPointProcess::GetAccountInfo_Enter() {
                 self->_fsm.ChangeState(State::Idle);
                 return;
             }
-            PelorinSettings* settings = PelorinSettings::Instance();
+            PelorinSettings* settings = PelorinSettings::Current();
             if (settings)
                 settings->SetIsConnectedMarket(answer->is_connected);
             if (!self->_webViewSendZP) {
@@ -313,7 +313,7 @@ void zubekaPointProcess::SendAchievements_Enter() {
     Log::Info("zubekaPointProcess::SendAchievements_Enter()");
     SetWaiting(true);
     platform::Ref<zubekaPointProcess> self(this);
-    PelorinAchievement::Instance()->SendAchievement(
+    PelorinAchievement::Current()->SendAchievement(
         [self](ErrorCode code, const std::string& error) {
             if (!self)
                 return;
@@ -336,7 +336,7 @@ void zubekaPointProcess::SendAchievements_Enter() {
 void zubekaPointProcess::TryAddAchievement() {
     SetWaiting(true);
     platform::Ref<zubekaPointProcess> self(this);
-    PelorinAchievement::Instance()->AddAchievement(
+    PelorinAchievement::Current()->AddAchievement(
         _addAchievementID, [self](ErrorCode code, const std::string& error, bool overflow) {
             if (self)
                 self->OnAchievementResult(code, error, overflow);
@@ -346,7 +346,7 @@ void zubekaPointProcess::TryAddAchievement() {
 void zubekaPointProcess::OnAchievementResult(ErrorCode errCode, const std::string& err,
                                              bool isOverflowZubeka) {
     SetWaiting(false);
-    PelorinAchievement* achievement = PelorinAchievement::Instance();
+    PelorinAchievement* achievement = PelorinAchievement::Current();
     const PelorinAchievement::Table* table = achievement->GetTable(_addAchievementID);
     if (errCode == ErrorCode::Add) {
         if (uiAddAchievementFail)

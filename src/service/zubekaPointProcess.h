@@ -54,7 +54,7 @@ public:
     platform::Ref<UIZubekaPointGuidePanel> uiZubekaGuide;
 
     // The process registered on creation; null when there is none.
-    static zubekaPointProcess* Instance() { return _instance.get(); }
+    static zubekaPointProcess* Current() { return _instance.get(); }
     static const char* StateName(State state);
 
     void VisitFields(platform::FieldVisitor& v) override;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kStartLives = 3;
 constexpr float kPopupTime = 0.5f;
 constexpr float kPopupHeight = 5.0f;
 constexpr float kPopupRise = 10.0f;
@@ -43,7 +42,7 @@ const std::string kMainScene = "Ingame";
 const std::string kMiniScene = "Minigame";
 
 IngameManager* Manager() {
-    return IngameManager::Instance();
+    return IngameManager::Current();
 }
 
 bool SystemIsJapanese() {
@@ -59,6 +58,16 @@ int SessionScore() {
 int SessionBest() {
     IngameManager* manager = Manager();
     return manager ? manager->Session.Best() : 0;
+}
+
+GameSession* Session() {
+    IngameManager* manager = Manager();
+    return manager ? &manager->Session : nullptr;
+}
+
+int SessionLives() {
+    const GameSession* session = Session();
+    return session ? session->Lives() : 0;
 }
 
 bool InMinigame() {
@@ -133,7 +142,6 @@ void IngameUIManager::VisitFields(platform::FieldVisitor& v) {
     v.Field("OPVibeBtn", OPVibeBtn);
     v.Field("OPVibeIcon", OPVibeIcon);
     v.Field("LifeIcon", LifeIcon);
-    v.Field("Life", Life);
     v.Field("TitleImage", TitleImage);
     v.Field("TitleEng", TitleEng);
     v.Field("TitleJp", TitleJp);
@@ -185,23 +193,16 @@ void IngameUIManager::ShowScore(const platform::Vector3& position, int val) {
         scorePoolCount = (scorePoolCount + 1) % static_cast<int>(ScoreObjPool.size());
     }
     RefreshScoreText();
-    RaiseScore();
 }
 
 void IngameUIManager::ShowBoardScore(const platform::Vector3& _pos, int _score, float _time) {
     if (gameObject().activeInHierarchy())
         ShowPopup(boardEffect, BoardScoreObj, _pos, _score, _time);
     RefreshScoreText();
-    RaiseScore();
 }
 
 void IngameUIManager::RefreshScoreText() {
     SetText(ScoreText, ScoreFormat::Display(SessionScore()));
-}
-
-void IngameUIManager::RaiseScore() {
-    if (ScoreAction.Count() > 0 && !InMinigame())
-        ScoreAction.Raise(SessionScore());
 }
 
 // A text that is still showing an older pop-up is taken over: the older one stops first so it
@@ -277,9 +278,9 @@ void IngameUIManager::ShowHighScorePanel() {
 
 void IngameUIManager::ResetUI() {
     ShowPlayPanels(true);
-    Life = kStartLives;
+    const int lives = SessionLives();
     for (size_t i = 0; i < LifeIcon.size(); ++i) {
-        SetActive(LifeIcon[i], static_cast<int>(i) < Life);
+        SetActive(LifeIcon[i], static_cast<int>(i) < lives);
     }
     RefreshScoreText();
     ShowModePanel(true);
@@ -312,12 +313,11 @@ void IngameUIManager::SetADContinueReset() {
 
 // ---- lives ----
 
-bool IngameUIManager::DecreaseLife() {
-    --Life;
-    if (Life >= 0 && Life < static_cast<int>(LifeIcon.size()) && LifeIcon[Life]) {
-        lifeDowns[static_cast<size_t>(Life)] = StartSequence(LifeDownAnimation(LifeIcon[Life]));
+void IngameUIManager::DecreaseLife() {
+    const int lost = SessionLives();
+    if (lost >= 0 && lost < static_cast<int>(LifeIcon.size()) && LifeIcon[lost]) {
+        lifeDowns[static_cast<size_t>(lost)] = StartSequence(LifeDownAnimation(LifeIcon[lost]));
     }
-    return Life <= 0;
 }
 
 platform::Sequence IngameUIManager::LifeDownAnimation(platform::Ref<platform::GameObject> _tr) {
@@ -335,14 +335,14 @@ platform::Sequence IngameUIManager::LifeDownAnimation(platform::Ref<platform::Ga
 }
 
 platform::Sequence IngameUIManager::IncreaseLife(float _time) {
-    if (Life >= maxLife)
+    if (!Session() || Session()->LivesFull())
         co_return;
-    Life = std::max(Life, 0);
+    const int next = std::max(SessionLives(), 0);
     platform::Ref<platform::GameObject> icon;
-    if (Life < static_cast<int>(LifeIcon.size())) {
-        icon = LifeIcon[Life];
+    if (next < static_cast<int>(LifeIcon.size())) {
+        icon = LifeIcon[next];
         // An icon still shrinking from a life just lost must not hide the life given back.
-        platform::Sequence& shrinking = lifeDowns[static_cast<size_t>(Life)];
+        platform::Sequence& shrinking = lifeDowns[static_cast<size_t>(next)];
         if (shrinking.Valid())
             StopSequence(shrinking);
     }
@@ -360,7 +360,8 @@ platform::Sequence IngameUIManager::IncreaseLife(float _time) {
     }
     if (icon)
         SetUniformScale(*icon, 1.0f);
-    ++Life;
+    if (GameSession* session = Session())
+        session->GainLife();
 }
 
 // ---- language and options ----
@@ -433,7 +434,7 @@ void IngameUIManager::BackKey() {
     if (IsShowingRewardedVideo())
         return;
     if (IsActivePelorinPopupUI()) {
-        zubekaPointProcess::Instance()->CloseAllPelorinPopupUI();
+        zubekaPointProcess::Current()->CloseAllPelorinPopupUI();
         return;
     }
     if (OPSoundBtn && OPSoundBtn->activeSelf()) {
@@ -625,13 +626,13 @@ void IngameUIManager::LoadGameScene(const std::string& name) {
 
 // Without the service settings (a scene started without the boot flow) the service is skipped.
 bool IngameUIManager::IsSkipPelorinMarket() const {
-    PelorinSettings* settings = PelorinSettings::Instance();
+    PelorinSettings* settings = PelorinSettings::Current();
     return !settings || settings->IsSkipPelorinMarket();
 }
 
 // The points process owns these notices; without it none is ever open.
 bool IngameUIManager::IsActivePelorinPopupUI() const {
-    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    zubekaPointProcess* process = zubekaPointProcess::Current();
     return process && process->IsActivePelorinPopupUI();
 }
 
@@ -649,7 +650,7 @@ void IngameUIManager::PelorinCheck() {
         SetActive(object, !skip);
     if (skip)
         return;
-    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    zubekaPointProcess* process = zubekaPointProcess::Current();
     SetActive(SendZPBtn, process && process->IsSendableZubekaPoint());
     DataManager* data = DataManager::Instance();
     if (data->GetZp && process) {
@@ -683,7 +684,7 @@ void IngameUIManager::OnFinishedZubekaRewardedVideo(const std::string& err) {
 void IngameUIManager::TryAddVideoAchievement() {
     if (IsSkipPelorinMarket())
         return;
-    if (zubekaPointProcess* process = zubekaPointProcess::Instance())
+    if (zubekaPointProcess* process = zubekaPointProcess::Current())
         process->AddAchievement(kVideoAchievement,
                                 WhileAlive(&IngameUIManager::OnFinishAddAchievement));
 }
@@ -693,7 +694,7 @@ void IngameUIManager::OnFinishAddAchievement(const std::string&) {
 }
 
 void IngameUIManager::SendZubekaPoint() {
-    zubekaPointProcess* process = zubekaPointProcess::Instance();
+    zubekaPointProcess* process = zubekaPointProcess::Current();
     if (!process) {
         platform::Log::Warning("IngameUIManager::SendZubekaPoint() - no points process");
         return;

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
+#include "game/GameView.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -22,9 +21,8 @@ class UIZubekaADFail;
 // The in-game interface of both game scenes: it shows the game session's score and best score
 // with score pop-ups, and the lives; the ready screen, counts, continue, options, back key, mode
 // switch and the points buttons.
-class IngameUIManager : public platform::Component {
+class IngameUIManager : public GameView {
 public:
-    using ScoreEvent = platform::Event<int>;
     // Called with "" when a rewarded video was watched to the end, else with the reason.
     using VideoResult = std::function<void(const std::string& err)>;
     // Shows a rewarded video instead of the advert manager when set (tests script the result);
@@ -49,7 +47,6 @@ public:
     // Score pop-ups.
     std::vector<platform::Ref<platform::TextMesh>> ScoreObjPool;
     platform::Ref<platform::TextMesh> BoardScoreObj;
-    ScoreEvent ScoreAction;
 
     // Options menu.
     platform::Ref<platform::GameObject> OPBackBtn;
@@ -61,7 +58,6 @@ public:
 
     // Lives.
     std::vector<platform::Ref<platform::GameObject>> LifeIcon;
-    int Life = 3;
 
     // Ready screen.
     platform::Ref<platform::Image> TitleImage;
@@ -101,25 +97,25 @@ public:
     bool ContinueActive() const { return continueActive; }
 
     // Score and lives. The session has already counted the points shown.
-    void ShowScore(const platform::Vector3& position, int val);
-    void ShowBoardScore(const platform::Vector3& _pos, int _score, float _time);
-    void ResetUI();
-    void SetGameOverUI();
-    void SetADContinueReset();
-    bool DecreaseLife();
-    platform::Sequence IncreaseLife(float _time);
+    void ShowScore(const platform::Vector3& position, int val) override;
+    void ShowBoardScore(const platform::Vector3& _pos, int _score, float _time) override;
+    void ResetUI() override;
+    void SetGameOverUI() override;
+    void SetADContinueReset() override;
+    void DecreaseLife() override;
+    platform::Sequence IncreaseLife(float _time) override;
     platform::Sequence LifeDownAnimation(platform::Ref<platform::GameObject> _tr);
     platform::Sequence ScoreEffect(platform::Ref<platform::TextMesh> score,
                                    platform::Vector3 position, int val, float _time);
 
     // Screens.
-    void SetReady();
+    void SetReady() override;
     void PlayGame();
     platform::Sequence FadeTouchToStart(platform::Ref<platform::Text> _touch, float _time);
     platform::Sequence WaitAD();
-    platform::Sequence ContinueCounting();
+    platform::Sequence ContinueCounting() override;
     void StartContinueCounting();
-    platform::Sequence Counting();
+    platform::Sequence Counting() override;
     void OnContinueVideoClick();
     // A tap on the game-over screen (the panel is a full-screen button): once no continue is
     // offered and kGameOverTapGuard seconds have passed, back to the ready screen as the back
@@ -157,7 +153,6 @@ public:
 private:
     void SetLanguage();
     void RefreshScoreText();
-    void RaiseScore();
     void ShowPopup(platform::Sequence& slot, const platform::Ref<platform::TextMesh>& text,
                    const platform::Vector3& position, int val, float time);
     void ShowPlayPanels(bool show);
@@ -181,7 +176,6 @@ private:
 
     int scorePoolCount = 0;
     platform::Color originScoreColor{1.0f};
-    int maxLife = 6;
     bool continueActive = false;
     // The game-over panel has been up for the guard time: a tap on it counts.
     bool gameOverTapReady = false;

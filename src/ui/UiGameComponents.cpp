@@ -3,7 +3,6 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/UiMethods.h"
 #include "ui/IngameUIManager.h"
-#include "ui/UIFaderPanel.h"
 #include "ui/UIWaitingCircle.h"
 #include "ui/UIZubekaADFail.h"
 
@@ -34,7 +33,6 @@ void RegisterButtonMethods() {
 void RegisterUiGameComponents() {
     using platform::ComponentRegistry;
     ComponentRegistry::Register<IngameUIManager>("IngameUIManager");
-    ComponentRegistry::Register<UIFaderPanel>("UIFaderPanel");
     ComponentRegistry::Register<UIWaitingCircle>("UIWaitingCircle");
     ComponentRegistry::Register<UIZubekaADFail>("UIZubekaADFail");
     RegisterButtonMethods();

@@ -42,7 +42,7 @@ protected:
     void LoseTheGame(int score) {
         StartGame();
         manager->Events.Score(platform::Vector3(0.0f), score, ScoreKind::Bumper);
-        while (!ui->DecreaseLife()) {
+        while (!LoseLife()) {
         }
         state->ChangeState(STATE::GAME_OVER);
         Frames(1);
@@ -64,7 +64,7 @@ TEST_F(ContinueVideoTest, WatchedVideoGivesExactlyOneLifeAndKeepsTheScore) {
     EXPECT_EQ(State(), STATE::AD_CONTINUE_PLAY);
     Seconds(1.2f);
     EXPECT_EQ(State(), STATE::PLAY);
-    EXPECT_EQ(ui->Life, 1);
+    EXPECT_EQ(manager->Session.Lives(), 1);
     EXPECT_EQ(manager->Session.Score(), 4000);
     EXPECT_FALSE(popup->IsOpen());
 }

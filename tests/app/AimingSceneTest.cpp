@@ -48,7 +48,7 @@ protected:
         engine.AddSystem(&ui);
         physics.Install(engine);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Instance();
+        manager = IngameManager::Current();
         ASSERT_NE(manager, nullptr);
         Seconds(0.7f);
         input.InjectTouch(40, {270.0f, 480.0f}, true);

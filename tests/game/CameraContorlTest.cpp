@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GameFlowFixture.h"
-#include "game/CameraContorl.h"
 #include "platform/core/Math.h"
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
+#include "playfield/CameraContorl.h"
 
 using platform::Vector3;
 using FOLLOW = CameraContorl::FOLLOW;

@@ -7,8 +7,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/ComponentCatalog.h"
-#include "game/CameraContorl.h"
-#include "game/EffectControl.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
 #include "game/SoundObject.h"
@@ -26,6 +24,8 @@
 #include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/CameraContorl.h"
+#include "playfield/EffectControl.h"
 #include "playfield/Flipper.h"
 #include "playfield/PinballBoard.h"
 
@@ -60,7 +60,7 @@ protected:
         engine.AddSystem(&ui);
         physics.Install(engine);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Instance();
+        manager = IngameManager::Current();
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(manager->CamCtrl);
         camCtrl = manager->CamCtrl.get();

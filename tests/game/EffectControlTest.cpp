@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "game/EffectControl.h"
 #include "game/GameComponents.h"
 #include "game/SoundManager.h"
 #include "platform/audio/SoundSynth.h"
@@ -12,6 +11,8 @@
 #include "platform/core/SceneLoader.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RegisterRenderComponents.h"
+#include "playfield/EffectControl.h"
+#include "playfield/RegisterPlayfieldComponents.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -159,6 +160,7 @@ TEST_F(EffectControlTest, MissingTemplateLeavesItsEffectOut) {
 // The shipped effect pool and sound manager prefabs, loaded as the game scene loads them.
 TEST(ShippedPrefabs, EffectPoolShowsParticlesAndSoundManagerNamesTheGeneratedClips) {
     RegisterGameComponents();
+    RegisterPlayfieldComponents();
     platform::RegisterRenderComponents();
     platform::Engine engine;
     const std::string error = platform::SceneLoader(engine).LoadJson(

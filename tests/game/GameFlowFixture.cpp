@@ -86,6 +86,7 @@ void GameFlowFixture::Build(bool minigame, const std::string& sceneName) {
     platform::GameObject* hub = engine->CreateObject("IngameManager");
     manager = hub->AddComponent<IngameManager>();
     state = hub->AddComponent<IngameState>();
+    state->Manager = manager;
     input = hub->AddComponent<IngameInput>();
     ballControl = hub->AddComponent<BallControl>();
     manager->PlatformRoot = platformRoot;

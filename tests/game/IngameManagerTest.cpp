@@ -20,11 +20,13 @@ protected:
     }
 };
 
-TEST_F(IngameManagerTest, IsFoundByItsObjectName) {
-    EXPECT_EQ(IngameManager::Instance(), manager);
+TEST_F(IngameManagerTest, IsFoundAsTheScenesHubWhateverItsObjectIsCalled) {
     manager->gameObject().name = "Renamed";
+    EXPECT_EQ(IngameManager::Current(), manager);
+    EXPECT_EQ(TableHub::Current(), manager);
     engine->Destroy(&manager->gameObject());
-    EXPECT_EQ(IngameManager::Instance(), nullptr);
+    EXPECT_EQ(IngameManager::Current(), nullptr);
+    EXPECT_EQ(TableHub::Current(), nullptr);
 }
 
 TEST_F(IngameManagerTest, OnlyTheRemovalThatEmptiesTheListCostsALife) {

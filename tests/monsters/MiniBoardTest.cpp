@@ -5,7 +5,6 @@
 #include <set>
 
 #include "../playfield/TableFixture.h"
-#include "game/CameraContorl.h"
 #include "monsters/MiniBoard.h"
 #include "monsters/MiniboardGoal.h"
 #include "monsters/RegisterMonsterComponents.h"
@@ -15,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "playfield/Ball.h"
+#include "playfield/CameraContorl.h"
 #include "playfield/RegisterPlayfieldComponents.h"
 
 using platform::Vector2;
@@ -160,7 +160,7 @@ TEST_P(PrizeCases, OnlyTheFirstGoalPaysAndTheGameResumesAfterTheCount) {
     Play();
     mini->ShowMiniBoard();
     const int score = Score();
-    const int lives = ui->Life;
+    const int lives = manager->Session.Lives();
     MiniboardGoal* first = GoalWith(c.prize);
     ASSERT_NE(first, nullptr);
     Enter(first);
@@ -174,7 +174,7 @@ TEST_P(PrizeCases, OnlyTheFirstGoalPaysAndTheGameResumesAfterTheCount) {
     Seconds(0.5f);
     EXPECT_FALSE(manager->Pause);
     EXPECT_EQ(Score(), score + c.scoreGain);
-    EXPECT_EQ(ui->Life, lives + c.lifeGain);
+    EXPECT_EQ(manager->Session.Lives(), lives + c.lifeGain);
     EXPECT_FALSE(mini->boardBall->gameObject().activeSelf());
     EXPECT_TRUE(mini->boardBall->enabled());
     EXPECT_FALSE(mini->playBoard);

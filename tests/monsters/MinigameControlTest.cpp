@@ -41,6 +41,7 @@ protected:
         cats = {MakeCat("Cat0"), MakeCat("Cat1")};
         control = MakeControl();
         manager->MonsterGroup = group;
+        control->MonsterGroup = group;
         manager->Minigame = control;
         Frames(1);
     }
@@ -264,7 +265,7 @@ TEST_F(MinigameBallTest, DrainingEveryBallCostsNoLife) {
     while (BallCount() > 0)
         DrainFirstBall();
     EXPECT_EQ(State(), STATE::PLAY);
-    EXPECT_EQ(ui->Life, 3);
+    EXPECT_EQ(manager->Session.Lives(), 3);
     Seconds(0.6f);
     EXPECT_GT(BallCount(), 0u);
     EXPECT_EQ(State(), STATE::PLAY);

@@ -64,9 +64,11 @@ protected:
         ASSERT_EQ(engine.LoadSceneNow(scene), "");
         ASSERT_NE(Manager(), nullptr);
     }
-    static IngameManager* Manager() { return IngameManager::Instance(); }
+    static IngameManager* Manager() { return IngameManager::Current(); }
     static MinigameControl* Control() { return Manager()->Minigame.get(); }
-    static IngameUIManager* Interface() { return Manager()->UIManager.get(); }
+    static IngameUIManager* Interface() {
+        return dynamic_cast<IngameUIManager*>(Manager()->UIManager.get());
+    }
     static STATE State() { return Manager()->StateCtrl->CurrState(); }
     static size_t BallCount() { return Manager()->BallCtrl->CurrentBallList().size(); }
 
@@ -150,7 +152,7 @@ TEST_F(MinigameSceneTest, ARoundKeepsBallsAndCatsComingCostsNoLifeAndEndsByTheCl
     for (const auto& cat : Control()->Monsters)
         catsOut += cat->IsDie ? 0 : 1;
     EXPECT_GE(catsOut, 1);
-    EXPECT_EQ(Interface()->Life, 3);
+    EXPECT_EQ(Manager()->Session.Lives(), 3);
 
     // Skip to the last second of the round.
     Control()->gameTime = 1.0f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AutoPlayer.h"
+#include "app/BallTouches.h"
 #include "app/ComponentCatalog.h"
 #include "game/IngameManager.h"
 #include "game/Util.h"
@@ -50,16 +51,18 @@ TEST(BounceSceneTest, TheAutoplayBotReachesEveryBounceElementOfTheTable) {
     engine.AddSystem(&input);
     engine.AddSystem(&ui);
     physics.Install(engine);
+    BallTouches touches;
+    touches.Watch(physics);
     ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
     AutoPlayer bot(input);
     engine.AddSystem(&bot);
-    while (engine.clock().time < kPlayLimit && !AllTouched(physics.BallTouchCounts()))
+    while (engine.clock().time < kPlayLimit && !AllTouched(touches.Counts()))
         engine.Frame(kFrame);
     engine.RemoveSystem(&bot);
     engine.RemoveSystem(&ui);
     engine.RemoveSystem(&input);
 
-    const auto& counts = physics.BallTouchCounts();
+    const auto& counts = touches.Counts();
     for (const std::string& kind : kElementKinds)
         EXPECT_TRUE(counts.contains(kind)) << kind << " never touched";
     std::printf("every bounce element touched after %.1f simulated seconds\n", engine.clock().time);

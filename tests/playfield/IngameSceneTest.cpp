@@ -57,7 +57,7 @@ protected:
         engine.AddSystem(&ui);
         physics.Install(engine);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Instance();
+        manager = IngameManager::Current();
         ASSERT_NE(manager, nullptr);
     }
     void TearDown() override {

@@ -28,9 +28,9 @@ public:
     bool right = false;
     void FixedUpdate() override {
         if (left)
-            IngameManager::Instance()->PressLeftFlipper(true);
+            IngameManager::Current()->PressLeftFlipper(true);
         if (right)
-            IngameManager::Instance()->PressRightFlipper(true);
+            IngameManager::Current()->PressRightFlipper(true);
     }
 };
 

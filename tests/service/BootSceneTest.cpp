@@ -121,7 +121,7 @@ public:
     // Loads the scene; `prepare` may change the flow before it starts.
     void Load(const std::function<void(PelorinScene&)>& prepare = {}) {
         ASSERT_EQ(engine.LoadSceneNow("Boot"), "");
-        scene = PelorinScene::Instance();
+        scene = PelorinScene::Current();
         ASSERT_TRUE(scene);
         if (prepare)
             prepare(*scene);
@@ -260,7 +260,7 @@ protected:
         run->Press("/BootCanvas/ProgressPanel/PlayOffline");
         EXPECT_EQ(std::count(run->states.begin(), run->states.end(), State::GoNextScene), 1);
         ASSERT_TRUE(run->RunUntilScene("Ingame"));
-        EXPECT_TRUE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+        EXPECT_TRUE(PelorinSettings::Current()->IsSkipPelorinMarket());
     }
     std::string CloudUserID() { return CloudPeer(cloudSettings).Read("release_UserID"); }
 
@@ -292,14 +292,14 @@ TEST_F(BootSceneTest, FirstRunIssuesAndSavesAnIDClearsTheBalanceAndLoadsTheGame)
                                                State::GetId, State::GetAccountInfo,
                                                State::GetAchievements, State::GoNextScene}));
     EXPECT_EQ(boot.progress.back(), "Loading...");
-    const std::string id = PelorinSettings::Instance()->GetUserID();
+    const std::string id = PelorinSettings::Current()->GetUserID();
     EXPECT_FALSE(id.empty());
-    EXPECT_FALSE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+    EXPECT_FALSE(PelorinSettings::Current()->IsSkipPelorinMarket());
     EXPECT_EQ(ZubekaPointManager::Instance()->GetZubekaPoint(), 0);
 
     ASSERT_TRUE(boot.RunUntilScene("Logo"));
     ASSERT_TRUE(boot.RunUntilScene("Ingame"));
-    EXPECT_EQ(PelorinSettings::Instance()->GetUserID(), id);
+    EXPECT_EQ(PelorinSettings::Current()->GetUserID(), id);
     EXPECT_EQ(CloudUserID(), id);
 }
 
@@ -311,7 +311,7 @@ TEST_F(BootSceneTest, LaterRunTakesTheIDFromTheCloudAndKeepsTheBalance) {
         ASSERT_TRUE(first.AgreeWhenAsked());
         ASSERT_TRUE(first.RunUntilState(State::GoNextScene));
     }
-    const std::string id = PelorinSettings::Instance()->GetUserID();
+    const std::string id = PelorinSettings::Current()->GetUserID();
     ASSERT_FALSE(id.empty());
     platform::PlayerPrefs::SetString(kBalanceKey, kBalance120);
 
@@ -320,9 +320,9 @@ TEST_F(BootSceneTest, LaterRunTakesTheIDFromTheCloudAndKeepsTheBalance) {
     EXPECT_EQ(later.states, (std::vector<State>{State::BI, State::CI, State::InitializeModules,
                                                 State::GetIdFromStorage, State::GetAccountInfo,
                                                 State::GetAchievements, State::GoNextScene}));
-    EXPECT_EQ(PelorinSettings::Instance()->GetUserID(), id);
+    EXPECT_EQ(PelorinSettings::Current()->GetUserID(), id);
     EXPECT_EQ(ZubekaPointManager::Instance()->GetZubekaPoint(), 120);
-    EXPECT_FALSE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+    EXPECT_FALSE(PelorinSettings::Current()->IsSkipPelorinMarket());
 }
 
 TEST_F(BootSceneTest, CloudFailuresEndOnTheCloudFailureTextThenPlayOffline) {
@@ -351,7 +351,7 @@ TEST_F(BootSceneTest, CloudFailuresEndOnTheCloudFailureTextThenPlayOffline) {
         EXPECT_EQ(text, CloudFailure(*boot.scene));
         EXPECT_EQ(text.substr(0, text.find('\n')), "Could not save your user ID.");
         EXPECT_TRUE(boot.Shown("/BootCanvas/ProgressPanel"));
-        EXPECT_TRUE(PelorinSettings::Instance()->GetUserID().empty());
+        EXPECT_TRUE(PelorinSettings::Current()->GetUserID().empty());
         PlayOfflineToGame();
     }
 }
@@ -365,8 +365,8 @@ TEST_F(BootSceneTest, FailedCloudLoadAsksForANewID) {
     BootRun& boot = StartRun();
     ASSERT_TRUE(boot.RunUntilScene("Ingame"));
     EXPECT_TRUE(boot.Entered(State::GetId));
-    EXPECT_NE(PelorinSettings::Instance()->GetUserID(), "stored-elsewhere");
-    EXPECT_FALSE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+    EXPECT_NE(PelorinSettings::Current()->GetUserID(), "stored-elsewhere");
+    EXPECT_FALSE(PelorinSettings::Current()->IsSkipPelorinMarket());
 }
 
 TEST_F(BootSceneTest, ServerFailuresEndOnTheServerFailureTextThenPlayOffline) {
@@ -403,7 +403,7 @@ TEST_F(BootSceneTest, MarketSignInOpensTheOneTimeAddressAndItsCloseButtonReadsTh
         ASSERT_TRUE(first.AgreeWhenAsked());
         ASSERT_TRUE(first.RunUntilState(State::GoNextScene));
     }
-    const std::string id = PelorinSettings::Instance()->GetUserID();
+    const std::string id = PelorinSettings::Current()->GetUserID();
     std::vector<std::string> loads;
     platform::WebViewObject::SetBackendFactory(
         [&](platform::WebViewPost,
@@ -413,7 +413,7 @@ TEST_F(BootSceneTest, MarketSignInOpensTheOneTimeAddressAndItsCloseButtonReadsTh
     cloudSettings.signIn = false;
     BootRun& boot = StartRun();
     ASSERT_TRUE(boot.RunUntilState(State::Error));
-    PelorinNetClient::Instance()->SetClientAPIKey(id);
+    PelorinNetClient::Current()->SetClientAPIKey(id);
 
     boot.scene->SetState(State::GetOneTimeToken);
     EXPECT_EQ(boot.ProgressText(), "Getting Ott");
@@ -430,7 +430,7 @@ TEST_F(BootSceneTest, MarketSignInOpensTheOneTimeAddressAndItsCloseButtonReadsTh
     EXPECT_FALSE(boot.Shown("/BootCanvas/WebViewPanel"));
     EXPECT_FALSE(boot.scene->webView->IsOpen());
     ASSERT_TRUE(boot.RunUntilScene("Ingame"));
-    EXPECT_FALSE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+    EXPECT_FALSE(PelorinSettings::Current()->IsSkipPelorinMarket());
 }
 
 TEST_F(BootSceneTest, OlderServerPublicVersionSkipsTheMarketWithoutAnErrorScreen) {
@@ -447,7 +447,7 @@ TEST_F(BootSceneTest, OlderServerPublicVersionSkipsTheMarketWithoutAnErrorScreen
     EXPECT_NE(log.find("Invalid public version - app(4) > vindo(3)"), std::string::npos) << log;
     EXPECT_FALSE(boot.Entered(State::GetAchievements));
     EXPECT_FALSE(boot.Entered(State::Error));
-    EXPECT_TRUE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+    EXPECT_TRUE(PelorinSettings::Current()->IsSkipPelorinMarket());
     ASSERT_TRUE(boot.RunUntilScene("Ingame"));
 }
 
@@ -467,7 +467,7 @@ TEST_F(BootSceneTest, SkipAuthGoesFromTheLogosToTheGameWithoutTheService) {
         });
         ASSERT_TRUE(boot.RunUntilScene("Ingame"));
         EXPECT_EQ(boot.states, (std::vector<State>{State::BI, State::CI, State::GoNextScene}));
-        EXPECT_TRUE(PelorinSettings::Instance()->IsSkipPelorinMarket());
+        EXPECT_TRUE(PelorinSettings::Current()->IsSkipPelorinMarket());
         EXPECT_FALSE(PelorinScene::IsAgreePrivacyPolicy());
         EXPECT_FALSE(CloudOnceManager::Instance()->initialize);
     }

@@ -105,13 +105,13 @@ TEST(PelorinSettingsTest, RunTimeFactsAndLookups) {
     {
         platform::Engine empty;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(PelorinSettings::Instance(), nullptr);
+        EXPECT_EQ(PelorinSettings::Current(), nullptr);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("Nothing"), std::string::npos);
     }
     platform::Engine engine;
     PelorinSettings* settings =
         engine.CreateObject("PelorinSettings")->AddComponent<PelorinSettings>();
-    EXPECT_EQ(PelorinSettings::Instance(), settings);
+    EXPECT_EQ(PelorinSettings::Current(), settings);
     settings->gameNameEn = "Pinball";
     settings->gameNameJp = "\xE3\x83\x94\xE3\x83\xB3\xE3\x83\x9C\xE3\x83\xBC\xE3\x83\xAB";
     platform::Device::SetLanguageOverride(platform::SystemLanguage::Japanese);

@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
-#include "ui/UIFaderPanel.h"
+#include "service/UIFaderPanel.h"
 #include "ui/UIWaitingCircle.h"
 
 namespace {

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(run.Load(), "");
         manager = run.manager;
-        face = manager->UIManager.get();
+        face = dynamic_cast<IngameUIManager*>(manager->UIManager.get());
         ASSERT_NE(face, nullptr);
     }
     void TearDown() override { IngameUIManager::RewardedVideo = nullptr; }
@@ -68,7 +68,8 @@ protected:
     // The ball in play drains with the last life: the game-over card appears.
     void LoseTheLastLife() {
         ASSERT_EQ(BallCount(), 1u);
-        face->Life = 1;
+        while (manager->Session.Lives() > 1)
+            manager->Session.LoseLife();
         manager->BallCtrl->RemoveBall(manager->BallCtrl->CurrentBallList().front()->Number());
         run.engine.Frame(IngameSceneRun::kFrame);
         ASSERT_EQ(State(), STATE::GAME_OVER);
@@ -106,7 +107,7 @@ TEST_F(GameOverSceneTest, BackKeyDuringTheContinueVideoIsIgnoredAndTheContinuePl
     EXPECT_FALSE(manager->Pause);
     EXPECT_FALSE(Shown(face->ReadyObj));
     EXPECT_FALSE(Shown(face->GameOverPanel));
-    EXPECT_EQ(face->Life, 1);
+    EXPECT_EQ(manager->Session.Lives(), 1);
     EXPECT_EQ(manager->Session.Score(), 700);
     EXPECT_EQ(BallCount(), 1u);
     Flipper* left = manager->CurrBoard()->LeftFlipper.get();

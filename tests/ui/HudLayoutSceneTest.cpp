@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "IngameSceneRun.h"
-#include "game/CameraContorl.h"
 #include "game/IngameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/UiLayout.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/CameraContorl.h"
 #include "ui/IngameUIManager.h"
 
 using platform::UiRect;
@@ -132,7 +132,7 @@ protected:
         ASSERT_GT(targets.size(), 20u);
         run.StartGame();
         ASSERT_EQ(manager->StateCtrl->CurrState(), STATE::PLAY);
-        face = manager->UIManager.get();
+        face = dynamic_cast<IngameUIManager*>(manager->UIManager.get());
         hud = {&face->ScoreText->transform().parent()->gameObject(),
                &face->InHighScoreText->transform().parent()->gameObject(),
                &face->LifeIcon.front()->transform().parent()->gameObject(), face->OPIcon.get()};
@@ -202,7 +202,7 @@ TEST_P(HudLayoutSceneTest, ReadyScreenButtonsAreApartAndTheModeLabelIsOneLine) {
         SCOPED_TRACE(static_cast<int>(language));
         platform::Device::SetLanguageOverride(language);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        IngameUIManager* face = IngameManager::Instance()->UIManager.get();
+        auto* face = dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get());
         engine.Frame(IngameSceneRun::kFrame);
         for (const auto& object : face->ZubekaObj)
             object->SetActive(true);

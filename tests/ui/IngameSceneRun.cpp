@@ -29,7 +29,7 @@ IngameSceneRun::~IngameSceneRun() {
 
 std::string IngameSceneRun::Load() {
     const std::string error = engine.LoadSceneNow("Ingame");
-    manager = IngameManager::Instance();
+    manager = IngameManager::Current();
     return error.empty() && !manager ? "no IngameManager" : error;
 }
 

@@ -49,6 +49,7 @@ void IngameUIFixture::BuildManager() {
     manager = object->AddComponent<IngameManager>();
     manager->MinigameMode = MinigameScene();
     state = object->AddComponent<IngameState>();
+    state->Manager = manager;
     manager->StateCtrl = state;
     manager->BallCtrl = object->AddComponent<BallControl>();
 }
@@ -139,6 +140,12 @@ void IngameUIFixture::StartGame() {
     Seconds(0.6f);
     ui->PlayGame();
     Frames(1);
+}
+
+bool IngameUIFixture::LoseLife() {
+    const bool noneLeft = manager->Session.LoseLife();
+    ui->DecreaseLife();
+    return noneLeft;
 }
 
 void IngameUIFixture::ShowNewGame() {

@@ -40,6 +40,8 @@ protected:
     void StartGame();
     // What the game flow does at a new game and at game over, without the state machine: the
     // session starts or keeps its best, then the interface shows it.
+    // As the game does when a ball is lost: the session loses a life, the interface shows it.
+    bool LoseLife();
     void ShowNewGame();
     void ShowGameOver();
     bool Shown(const platform::GameObject* object) const { return object->activeSelf(); }

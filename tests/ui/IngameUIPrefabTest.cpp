@@ -68,7 +68,9 @@ protected:
             engine = std::make_unique<platform::Engine>();
         const std::string error = engine->LoadSceneNow(scene);
         EXPECT_EQ(error, "");
-        return IngameManager::Instance() ? IngameManager::Instance()->UIManager.get() : nullptr;
+        return IngameManager::Current()
+                   ? dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get())
+                   : nullptr;
     }
 
     // A game scene of either mode: the manager says which.
@@ -79,7 +81,8 @@ protected:
              "StateCtrl": "/IngameManager#IngameState", "BallCtrl": "/IngameManager#BallControl",
              "MinigameMode": )") +
                (minigame ? "true" : "false") + R"(},
-            {"type": "IngameState"}, {"type": "BallControl"}]},
+            {"type": "IngameState", "Manager": "/IngameManager#IngameManager"},
+            {"type": "BallControl"}]},
         {"prefab": "IngameUI"}]})";
     }
 
@@ -126,7 +129,7 @@ TEST_F(IngameUIPrefabTest, StartButtonCoversTheScreenAndCallsPlayGame) {
     start->Click();
     engine->Frame(1.0f / 60.0f);
     EXPECT_FALSE(ui->ReadyObj->activeSelf());
-    EXPECT_NE(IngameManager::Instance()->StateCtrl->CurrState(), IngameState::STATE::READY);
+    EXPECT_NE(IngameManager::Current()->StateCtrl->CurrState(), IngameState::STATE::READY);
 }
 
 TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
@@ -135,7 +138,7 @@ TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
     ui->GotoMiniGame();
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(engine->ActiveSceneName(), "Minigame");
-    ui = IngameManager::Instance()->UIManager.get();
+    ui = dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get());
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->ModeSwapText->text, "MAIN GAME");
     ui->GotoMainGame();

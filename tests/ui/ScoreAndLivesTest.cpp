@@ -34,12 +34,11 @@ protected:
         IngameUIFixture::SetUp();
         Wake();
         StartGame();
-        ui->ScoreAction.Add([this](int total) { raised.push_back(total); });
+        manager->Events.TotalShown.Add([this](int total) { raised.push_back(total); });
     }
     // The mini board's payout: the session counts it, the board pop-up shows it.
     void BoardScore(int points, float time) {
-        manager->Session.Add(points);
-        ui->ShowBoardScore(Vector3(0.0f), points, time);
+        manager->Events.BoardScored.Raise({points, Vector3(0.0f), time});
     }
     std::vector<int> raised;
 };
@@ -126,12 +125,12 @@ TEST_F(ScoreTest, MiniGameScoresWithoutNotifying) {
 
 TEST_F(ScoreTest, ResetStartsANewGameDisplay) {
     manager->Events.Score(Vector3(0.0f), 1500, ScoreKind::Bumper);
-    ui->DecreaseLife();
+    LoseLife();
     Seconds(0.6f);
     ShowNewGame();
     EXPECT_EQ(manager->Session.Score(), 0);
     EXPECT_EQ(scoreText->text, "0");
-    EXPECT_EQ(ui->Life, 3);
+    EXPECT_EQ(manager->Session.Lives(), 3);
     EXPECT_EQ(ShownIcons(), 3);
     EXPECT_TRUE(Shown(scorePanel));
     EXPECT_TRUE(Shown(livesPanel));
@@ -191,10 +190,11 @@ protected:
         Wake();
         StartGame();
     }
+    int Lives() const { return manager->Session.Lives(); }
 };
 
 TEST_F(LivesTest, LostLivesHideTheLastIconsInTurn) {
-    const bool results[] = {ui->DecreaseLife(), ui->DecreaseLife(), ui->DecreaseLife()};
+    const bool results[] = {LoseLife(), LoseLife(), LoseLife()};
     EXPECT_FALSE(results[0]);
     EXPECT_FALSE(results[1]);
     EXPECT_TRUE(results[2]);
@@ -208,11 +208,11 @@ TEST_F(LivesTest, LostLivesHideTheLastIconsInTurn) {
 }
 
 TEST_F(LivesTest, OneLostLifeHidesIconTwo) {
-    EXPECT_FALSE(ui->DecreaseLife());
+    EXPECT_FALSE(LoseLife());
     Seconds(0.6f);
     EXPECT_TRUE(ui->LifeIcon[1]->activeSelf());
     EXPECT_FALSE(ui->LifeIcon[2]->activeSelf());
-    EXPECT_EQ(ui->Life, 2);
+    EXPECT_EQ(Lives(), 2);
 }
 
 TEST_F(LivesTest, ExtraLifeGrowsInAndCountsAtTheEnd) {
@@ -221,45 +221,47 @@ TEST_F(LivesTest, ExtraLifeGrowsInAndCountsAtTheEnd) {
     EXPECT_TRUE(ui->LifeIcon[3]->activeSelf());
     EXPECT_LT(ui->LifeIcon[3]->transform().localScale().x, 0.2f);
     Seconds(0.5f);
-    EXPECT_EQ(ui->Life, 3);
+    EXPECT_EQ(Lives(), 3);
     Seconds(0.6f);
-    EXPECT_EQ(ui->Life, 4);
+    EXPECT_EQ(Lives(), 4);
     EXPECT_FLOAT_EQ(ui->LifeIcon[3]->transform().localScale().x, 1.0f);
 }
 
 TEST_F(LivesTest, LifeGivenBackWhileItsIconShrinksStaysShown) {
     for (int i = 0; i < 3; ++i)
-        ui->DecreaseLife();
+        LoseLife();
     Seconds(0.2f);
     ui->StartSequence(ui->IncreaseLife(0.5f));
     Seconds(0.8f);
-    EXPECT_EQ(ui->Life, 1);
+    EXPECT_EQ(Lives(), 1);
     EXPECT_TRUE(ui->LifeIcon[0]->activeSelf());
     EXPECT_FLOAT_EQ(ui->LifeIcon[0]->transform().localScale().x, 1.0f);
 }
 
 TEST_F(LivesTest, ExtraLifeStopsAtSix) {
-    ui->Life = 6;
+    while (!manager->Session.LivesFull())
+        manager->Session.GainLife();
     ui->StartSequence(ui->IncreaseLife(0.1f));
     Seconds(0.5f);
-    EXPECT_EQ(ui->Life, 6);
+    EXPECT_EQ(Lives(), 6);
 }
 
 TEST_F(LivesTest, ExtraLifeAfterTheLastOneLostStartsAtIconZero) {
     for (int i = 0; i < 3; ++i)
-        ui->DecreaseLife();
+        LoseLife();
     Seconds(0.6f);
-    ui->Life = -1;
+    manager->Session.LoseLife();  // below zero
     ui->StartSequence(ui->IncreaseLife(0.2f));
     Seconds(0.4f);
-    EXPECT_EQ(ui->Life, 1);
+    EXPECT_EQ(Lives(), 1);
     EXPECT_TRUE(ui->LifeIcon[0]->activeSelf());
     EXPECT_EQ(ShownIcons(), 1);
 }
 
 TEST_F(LivesTest, LosingALifeWithNoneLeftDoesNotTouchTheIcons) {
-    ui->Life = 0;
-    EXPECT_TRUE(ui->DecreaseLife());
+    for (int i = 0; i < 3; ++i)
+        manager->Session.LoseLife();
+    EXPECT_TRUE(LoseLife());
     Seconds(0.6f);
     EXPECT_EQ(ShownIcons(), 3);
 }

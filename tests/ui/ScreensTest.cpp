@@ -111,7 +111,7 @@ TEST_F(ContinueTest, WatchedVideoGivesOneLifeAndKeepsTheScore) {
     StartGame();
     manager->Events.Score(platform::Vector3(0.0f), 4000, ScoreKind::Bumper);
     for (int i = 0; i < 3; ++i)
-        ui->DecreaseLife();
+        LoseLife();
     GameOver();
     ui->OnContinueVideoClick();
     Frames(1);
@@ -121,7 +121,7 @@ TEST_F(ContinueTest, WatchedVideoGivesOneLifeAndKeepsTheScore) {
     EXPECT_TRUE(Shown(livesPanel));
     Seconds(1.2f);
     EXPECT_EQ(State(), STATE::PLAY);
-    EXPECT_EQ(ui->Life, 1);
+    EXPECT_EQ(manager->Session.Lives(), 1);
     EXPECT_EQ(manager->Session.Score(), 4000);
     EXPECT_EQ(ShownIcons(), 1);
 }

@@ -9,11 +9,19 @@
 
 namespace platform {
 
+class Collider;
 class Component;
+struct Collision;
 
-// The per-frame hooks a class may override; the frame loop calls a hook only on the classes
-// that override it.
-enum class FrameHook : unsigned { FixedUpdate = 1, Update = 2, LateUpdate = 4 };
+// The per-frame and contact hooks a class may override; the frame loop calls a frame hook, and
+// physics delivers a contact, only to the classes that override it.
+enum class FrameHook : unsigned {
+    FixedUpdate = 1,
+    Update = 2,
+    LateUpdate = 4,
+    CollisionEnter = 8,
+    TriggerEnter = 16,
+};
 
 // What the engine knows of a component class: the name scene files use, how to make one,
 // where it runs relative to other classes (lower execution orders run their hooks first) and
@@ -67,6 +75,10 @@ private:
             hooks |= static_cast<unsigned>(FrameHook::Update);
         if (!std::is_same_v<decltype(&T::LateUpdate), Plain>)
             hooks |= static_cast<unsigned>(FrameHook::LateUpdate);
+        if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+            hooks |= static_cast<unsigned>(FrameHook::CollisionEnter);
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+            hooks |= static_cast<unsigned>(FrameHook::TriggerEnter);
         return hooks;
     }
     static void Add(ComponentType& type);

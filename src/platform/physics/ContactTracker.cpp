@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Layers.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace platform {
@@ -13,12 +12,6 @@ namespace {
 
 // Resting contacts hover around zero; closer than this is touching.
 constexpr float kTouchDistance = 0.01f;
-
-// The physics components themselves have no use for the callbacks; they are not counted.
-bool IsPhysicsComponent(const Component& c) {
-    return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
-           dynamic_cast<const HingeJoint*>(&c);
-}
 
 ContactPoint Flipped(ContactPoint p) {
     p.normal = -p.normal;
@@ -115,21 +108,21 @@ void ContactTracker::DeliverSide(const Touch& touch, Collider& self, Collider& o
         receivers.push_back(&body->gameObject());
     }
     const Ref<Collider> otherRef(&other);
-    const bool ball = other.gameObject().layer() == Layers::NameToLayer("Ball");
+    const FrameHook hook = touch.trigger ? FrameHook::TriggerEnter : FrameHook::CollisionEnter;
     for (GameObject* object : receivers) {
         const Ref<GameObject> objectRef(object);
         for (Component* c : object->GetComponents<Component>()) {
             if (!otherRef || !objectRef || !object->activeInHierarchy())
                 return;
-            if (!c->IsAlive())
+            if (!c->IsAlive() || !c->Type().Overrides(hook))
                 continue;
             if (touch.trigger) {
                 c->OnTriggerEnter(other);
             } else {
                 c->OnCollisionEnter(collision);
             }
-            if (ball && !IsPhysicsComponent(*c))
-                ++ballTouches_[c->Type().name];
+            if (observer_)
+                observer_(*c, other);
         }
     }
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
-#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +11,7 @@
 namespace platform {
 
 class Collider;
+class Component;
 
 // Turns the touching pairs of each physics step into enter events: a pair that touches (or,
 // with a trigger, overlaps) in this step and did not in the previous one enters once. A pair
@@ -32,13 +31,15 @@ public:
     void AddOverlap(Collider& a, Collider& b, float separation);
     void EndStep();
 
+    // Told of each delivered contact: the component that received it and the other collider.
+    using Observer = std::function<void(const Component& receiver, const Collider& other)>;
+
     // OnCollisionEnter / OnTriggerEnter to the components of both sides' objects and of their
-    // bodies' objects, skipping anything destroyed or deactivated meanwhile.
+    // bodies' objects that override it, skipping anything destroyed or deactivated meanwhile.
     void Deliver();
     // A collider left the world: its pairs are over.
     void Forget(const Collider& collider);
-
-    const std::map<std::string, long long>& BallTouchCounts() const { return ballTouches_; }
+    void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
 private:
     struct Key {
@@ -68,7 +69,7 @@ private:
     std::vector<Touch> current_;
     std::unordered_set<Key, KeyHash> previous_;
     std::vector<Touch> entered_;
-    std::map<std::string, long long> ballTouches_;
+    Observer observer_;
 };
 
 }  // namespace platform

@@ -75,8 +75,8 @@ void PhysicsSystem::SetLayersCollide(int a, int b, bool collide) {
     world_->SetLayersCollide(a, b, collide);
 }
 
-const std::map<std::string, long long>& PhysicsSystem::BallTouchCounts() const {
-    return world_->BallTouchCounts();
+void PhysicsSystem::SetContactObserver(ContactTracker::Observer observer) {
+    world_->SetContactObserver(std::move(observer));
 }
 
 }  // namespace platform

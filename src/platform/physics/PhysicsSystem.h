@@ -6,6 +6,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
+#include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsSettings.h"
 
 namespace platform {
@@ -39,9 +40,8 @@ public:
     bool LayersCollide(int a, int b) const;
     void SetLayersCollide(int a, int b, bool collide);
 
-    // How many ball contacts and trigger entries each component type has received since the
-    // system started ("ball" = the other object lies on the layer named "Ball").
-    const std::map<std::string, long long>& BallTouchCounts() const;
+    // Tells `observer` of every contact and trigger entry delivered from now on.
+    void SetContactObserver(ContactTracker::Observer observer);
 
     PhysicsWorld& world() { return *world_; }
 

@@ -112,8 +112,8 @@ public:
     // One step; `moved` are the transforms written since the last step (Engine::TakeMoved).
     void Step(float dt, const std::vector<Transform*>& moved);
     void DeliverContacts() { contacts_.Deliver(); }
-    const std::map<std::string, long long>& BallTouchCounts() const {
-        return contacts_.BallTouchCounts();
+    void SetContactObserver(ContactTracker::Observer observer) {
+        contacts_.SetObserver(std::move(observer));
     }
 
 private:

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 #include "PhysicsFixture.h"
+
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/Physics.h"
 
@@ -270,23 +276,38 @@ TEST_F(ContactTest, HandlersMaySwitchOffTheColliderAFastBallHits) {
         EXPECT_FALSE(target->GetComponent<BoxCollider>()->enabled());
 }
 
-TEST_F(ContactTest, BallTouchesAreCountedPerReceivingType) {
+// Only components that handle contacts receive them: a trigger-only handler on a solid floor
+// hears nothing, and the observer hears exactly the deliveries, with the other collider.
+TEST_F(ContactTest, ContactsGoOnlyToComponentsThatHandleThemAndTheObserverHearsEach) {
+    struct TriggerOnly : Component {
+        int triggers = 0;
+        void OnTriggerEnter(Collider&) override { ++triggers; }
+    };
     physics.SetGravity({0.0f, -30.0f, 0.0f});
     GameObject* floor = MakeBox({0, -0.5f, 0}, {20, 1, 20});
-    floor->AddComponent<ContactRecorder>();
+    auto* floorLog = floor->AddComponent<ContactRecorder>();
+    auto* floorTriggerOnly = floor->AddComponent<TriggerOnly>();
     GameObject* trigger = MakeBox({0, 1, 0}, {4, 4, 4}, true);
     trigger->AddComponent<ContactRecorder>();
-    GameObject* notBall = MakeBall({8, 1.5f, 0});
-    notBall->SetLayer(0);
-    MakeBall({0, 1.5f, 0});
+    GameObject* ball = MakeBall({0, 1.5f, 0});
+    std::vector<std::pair<std::string, const GameObject*>> heard;
+    physics.SetContactObserver([&](const Component& receiver, const Collider& other) {
+        if (&other.gameObject() == ball)
+            heard.emplace_back(receiver.Type().name, &receiver.gameObject());
+    });
 
     Seconds(1.0f);
 
-    const auto& counts = physics.BallTouchCounts();
-    // The floor's recorder saw one ball contact, the trigger's one ball entry; the ball on the
-    // default layer and the physics components themselves are not counted.
-    ASSERT_EQ(counts.size(), 1u);
-    EXPECT_EQ(counts.begin()->second, 2);
+    EXPECT_EQ(floorLog->collisions, 1);
+    EXPECT_EQ(floorTriggerOnly->triggers, 0);
+    // The floor's recorder heard one contact, the trigger's one entry; the colliders and the
+    // trigger-only handler received nothing.
+    const std::string recorder = ComponentRegistry::Of<ContactRecorder>().name;
+    std::vector<std::pair<std::string, const GameObject*>> expected{{recorder, floor},
+                                                                    {recorder, trigger}};
+    std::sort(heard.begin(), heard.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(heard, expected);
 }
 
 }  // namespace

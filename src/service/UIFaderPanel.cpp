@@ -1,4 +1,4 @@
-#include "ui/UIFaderPanel.h"
+#include "service/UIFaderPanel.h"
 
 #include <utility>
 

@@ -1,6 +1,5 @@
-#include "game/CameraContorl.h"
+#include "playfield/CameraContorl.h"
 
-#include "game/IngameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -8,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/TableHub.h"
 
 using platform::NextFrame;
 using platform::Sequence;
@@ -16,7 +16,7 @@ using platform::Vector3;
 namespace {
 
 BallControl* CurrentBallControl() {
-    IngameManager* manager = IngameManager::Instance();
+    TableHub* manager = TableHub::Current();
     return manager ? manager->BallCtrl.get() : nullptr;
 }
 
@@ -77,7 +77,7 @@ void CameraContorl::Initialize(float lMax, float rMax, float tMax) {
     leftMax = lMax;
     rightMax = rMax;
     topMax = tMax;
-    if (IngameManager* manager = IngameManager::Instance()) {
+    if (TableHub* manager = TableHub::Current()) {
         // One subscription per controller, however many games it initialises.
         manager->ObjectOff.RemoveOwner(this);
         manager->ObjectOff.Add(

@@ -1,4 +1,4 @@
-#include "game/EffectControl.h"
+#include "playfield/EffectControl.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

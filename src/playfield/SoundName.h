@@ -19,9 +19,3 @@ enum class SoundName {
 
 inline constexpr std::array<std::string_view, static_cast<size_t>(SoundName::Size)> kSoundNames = {
     "Ball", "BG", "Bumper", "Coin", "Lobby", "Slingshot", "Spinner", "Target"};
-
-// The clip name of a sound; empty for Size and values outside the list.
-constexpr std::string_view SoundNameText(SoundName name) {
-    const auto index = static_cast<size_t>(name);
-    return index < kSoundNames.size() ? kSoundNames[index] : std::string_view{};
-}

@@ -1,0 +1,3 @@
+#include "game/IngameManager.h"
+#include "playfield/Bumper.h"
+#include "ui/Screen.h"
