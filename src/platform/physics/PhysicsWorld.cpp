@@ -538,6 +538,7 @@ void PhysicsWorld::DriveJoints(float dt) {
                                      axis.dot(h.getRigidBodyB().getInvInertiaTensorWorld() * axis);
         if (!joint.useSpring || inverseInertia <= SIMD_EPSILON) {
             h.enableAngularMotor(false, 0.0f, 0.0f);
+            record->driven = false;
             continue;
         }
         const float k = joint.spring.spring;
@@ -548,8 +549,37 @@ void PhysicsWorld::DriveJoints(float dt) {
         const float target =
             (rate + dt * inverseInertia * k * error) / (1.0f + dt * inverseInertia * (c + k * dt));
         h.enableAngularMotor(true, target, std::abs(target - rate) / inverseInertia);
-        record->a->body->activate(true);
+        // A bat resting on its spring may sleep; a new target, spring or limit wakes it so it
+        // moves in this very step. A body that shares its island (a ball lying on the bat)
+        // keeps it awake, so the two never fall asleep together.
+        if (DriveChanged(*record) || SharesIsland(*record->a)) {
+            record->a->body->activate(true);
+            if (record->b)
+                record->b->body->activate(true);
+        }
     }
+}
+
+bool PhysicsWorld::DriveChanged(JointRecord& record) {
+    const HingeJoint& joint = *record.component;
+    const JointSpring& s = joint.spring;
+    const JointLimits& l = joint.limits;
+    const bool changed = !record.driven || s.spring != record.spring.spring ||
+                         s.damper != record.spring.damper ||
+                         s.targetPosition != record.spring.targetPosition ||
+                         l.min != record.limits.min || l.max != record.limits.max;
+    record.driven = true;
+    record.spring = s;
+    record.limits = l;
+    return changed;
+}
+
+bool PhysicsWorld::SharesIsland(const BodyRecord& record) const {
+    const int island = record.body->getIslandTag();
+    return island >= 0 && std::ranges::any_of(bodies_, [&](const auto& other) {
+               return other.get() != &record && other->inWorld &&
+                      other->body->getIslandTag() == island;
+           });
 }
 
 // ---- the step ----
@@ -575,7 +605,6 @@ void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
         record->preVelocity = record->body->getLinearVelocity();
     }
     DriveJoints(dt);
-    KeepKinematicContactsAwake();
     world_.stepSimulation(dt, 0, dt);
     BounceSweptStops();
     WriteBackBodies();
@@ -584,6 +613,7 @@ void PhysicsWorld::Step(float dt, const std::vector<Transform*>& moved) {
     CollectOverlaps();
     SweepTriggers();
     contacts_.EndStep();
+    KeepKinematicContactsAwake();
 }
 
 void PhysicsWorld::FlushBodies() {
@@ -599,6 +629,8 @@ void PhysicsWorld::FlushBodies() {
 
 // A body touching a kinematic one stays awake, asleep or not the kinematic body: resting on a
 // drop target or against a moving part it keeps settling, as next to a part that never sleeps.
+// Read right after the step: the contact handlers may then remove a collider, and the contacts
+// Bullet predicted for fast bodies keep pointing at it until the next step.
 void PhysicsWorld::KeepKinematicContactsAwake() {
     const int manifolds = dispatcher_.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {

@@ -10,6 +10,8 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/JointLimits.h"
+#include "platform/physics/JointSpring.h"
 #include "platform/physics/ObjectTag.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/PoseWatch.h"
@@ -76,6 +78,10 @@ struct JointRecord {
     bool captured = false;
     btTransform frameA = btTransform::getIdentity();  // in a's object frame
     btTransform frameB = btTransform::getIdentity();  // in b's object frame, or the world
+    // The spring and limits the motor was last driven with; a change wakes the bodies.
+    bool driven = false;
+    JointSpring spring;
+    JointLimits limits;
 };
 
 // Owns the Bullet world and keeps it in step with the components.
@@ -128,6 +134,8 @@ private:
     void SyncColliders(const std::vector<ColliderRecord*>& moved);
     void MoveStandalone(btCollisionObject& object, const btTransform& pose);
     void DriveJoints(float dt);
+    static bool DriveChanged(JointRecord& record);
+    bool SharesIsland(const BodyRecord& record) const;
     void KeepKinematicContactsAwake();
     void WriteBackBodies();
     void CollectContacts();

@@ -249,6 +249,33 @@ TEST_F(ContactTest, HandlersMayDestroyTheOtherSide) {
     EXPECT_EQ(ballCollisions, 0);
 }
 
+// Switches its own collider off when hit, as a monster does while it plays its hit animation.
+class SelfDisabler : public Component {
+public:
+    void OnCollisionEnter(const Collision&) override {
+        GetComponent<BoxCollider>()->SetEnabled(false);
+    }
+};
+
+// A fast ball also holds a predicted contact with what it is about to hit; the collider is gone
+// from the world before the next step reads the contacts.
+TEST_F(ContactTest, HandlersMaySwitchOffTheColliderAFastBallHits) {
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < 40; ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        const float speed = 40.0f + 10.0f * static_cast<float>(i);
+        GameObject* target = MakeBox({x, 0, 5.0f + 0.037f * static_cast<float>(i)}, {4, 4, 1});
+        target->AddComponent<SelfDisabler>();
+        targets.push_back(target);
+        MakeBall({x, 0, 0})->GetComponent<Rigidbody>()->SetVelocity({0, 0, speed});
+    }
+
+    Seconds(0.5f);
+
+    for (GameObject* target : targets)
+        EXPECT_FALSE(target->GetComponent<BoxCollider>()->enabled());
+}
+
 // Only components that handle contacts receive them: a trigger-only handler on a solid floor
 // hears nothing, and the observer hears exactly the deliveries, with the other collider.
 TEST_F(ContactTest, ContactsGoOnlyToComponentsThatHandleThemAndTheObserverHearsEach) {
