@@ -155,6 +155,8 @@ void AutoPlayer::PlayFlippers(IngameManager& manager, double now) {
         manager.StateCtrl->CurrState() == STATE::PLAY && manager.BallCtrl && manager.CurrBoard();
     if (playing && attached_ != &manager)
         Attach(manager);
+    if (playing)
+        targets_.Watch(now);
     const std::vector<FlipperHand::BallState> balls =
         playing ? Balls(manager) : std::vector<FlipperHand::BallState>{};
     const std::vector<ShotTable::Aim> aims = Aims();

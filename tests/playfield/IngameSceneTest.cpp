@@ -178,6 +178,9 @@ TEST_F(IngameSceneTest, EachFlipperCollidesUpToTheEndOfItsDrawnRubber) {
 TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     AutoPlayer bot(input);
     engine.AddSystem(&bot);
+    // A life won on the mini board gives the game one more ball to lose.
+    int livesWon = 0;
+    manager->Events.LifeWon.Add([&livesWon](float) { ++livesWon; });
     int flips = 0;
     bool wasHeld = false;
     for (int i = 0; i < 60 * 600 && bot.stats().gamesPlayed < 2; ++i) {
@@ -189,11 +192,11 @@ TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     }
     engine.RemoveSystem(&bot);
     EXPECT_EQ(bot.stats().gamesPlayed, 2);
-    EXPECT_EQ(bot.stats().ballsLost, 6);
+    EXPECT_EQ(bot.stats().ballsLost, 6 + livesWon);
     EXPECT_EQ(bot.stats().scores.size(), 2u);
     EXPECT_GT(flips, 0);
-    std::printf("bot: %.1f simulated seconds for two games, %d flips\n", engine.clock().time,
-                flips);
+    std::printf("bot: %.1f simulated seconds for two games, %d flips, %d lives won\n",
+                engine.clock().time, flips, livesWon);
 }
 
 namespace {
