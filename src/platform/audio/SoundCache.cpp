@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/SynthBuffer.h"
+#include "platform/core/Checksum.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -16,22 +17,9 @@ namespace {
 // File layout: magic, key, sample count, samples (float, native order), checksum of the samples.
 constexpr char kMagic[8] = {'P', 'B', 'S', 'O', 'U', 'N', 'D', '2'};
 
-// FNV-1a over 64-bit words rather than bytes: the music tracks are megabytes, read on every
-// start, and a byte at a time costs more than reading them.
+// Over 64-bit words: the music tracks are megabytes, read on every start.
 uint64_t Checksum(const std::vector<float>& samples) {
-    constexpr uint64_t kPrime = 1099511628211ull;
-    uint64_t hash = 14695981039346656037ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(samples.data());
-    const size_t size = samples.size() * sizeof(float);
-    size_t i = 0;
-    for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
-        uint64_t word = 0;
-        std::memcpy(&word, bytes + i, sizeof(word));
-        hash = (hash ^ word) * kPrime;
-    }
-    for (; i < size; ++i)
-        hash = (hash ^ bytes[i]) * kPrime;
-    return hash;
+    return Checksum64(samples.data(), samples.size() * sizeof(float));
 }
 
 template <typename T>

@@ -6,7 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/image/PngFile.h"
+#include "platform/image/ImageCache.h"
 
 namespace platform {
 namespace {
@@ -125,7 +125,7 @@ GLuint TextureCache::ForPath(const std::string& relativePath) {
     std::string error;
     const std::string path = Paths::Asset(relativePath);
     GLuint texture = white_;
-    if (const std::optional<ImageData> image = PngFile::Read(path, error)) {
+    if (const std::optional<ImageData> image = ImageCache::Read(path, error)) {
         texture = Upload(*image, true);
         if (!mipmapBlend_)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/image/PngFile.h"
+#include "platform/image/ImageCache.h"
 
 namespace platform {
 namespace {
@@ -17,7 +17,7 @@ std::map<std::string, ImagePtr>& Loaded() {
 
 ImagePtr Decode(const std::string& path) {
     std::string error;
-    std::optional<ImageData> image = PngFile::Read(path, error);
+    std::optional<ImageData> image = ImageCache::Read(path, error);
     if (!image) {
         Log::Warning("SpriteCache::Load() - cannot read picture '{}' ({}); drawing a flat colour",
                      path, error);
