@@ -9,6 +9,7 @@
 
 #include "platform/core/Checksum.h"
 #include "platform/core/Log.h"
+#include "platform/core/RawValue.h"
 #include "platform/image/PngFile.h"
 
 namespace platform {
@@ -36,16 +37,6 @@ std::string CachePathOf(const std::string& pngPath) {
     return fmt::format("{}/{:016x}.rgba", Folder(), Checksum64(pngPath.data(), pngPath.size()));
 }
 
-template <typename T>
-bool ReadValue(std::istream& in, T& value) {
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof(value)));
-}
-
-template <typename T>
-void WriteValue(std::ostream& out, const T& value) {
-    out.write(reinterpret_cast<const char*>(&value), sizeof(value));
-}
-
 std::optional<ImageData> Load(const std::string& path, uint64_t key) {
     std::ifstream in(path, std::ios::binary);
     char magic[sizeof(kMagic)] = {};
@@ -53,8 +44,8 @@ std::optional<ImageData> Load(const std::string& path, uint64_t key) {
     uint32_t width = 0;
     uint32_t height = 0;
     if (!in || !in.read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
-        !ReadValue(in, storedKey) || storedKey != key || !ReadValue(in, width) ||
-        !ReadValue(in, height) || width == 0 || height == 0) {
+        !ReadRawValue(in, storedKey) || storedKey != key || !ReadRawValue(in, width) ||
+        !ReadRawValue(in, height) || width == 0 || height == 0) {
         return std::nullopt;
     }
     // Sizes that disagree with the file's length are damage, not a reason to allocate them.
@@ -70,7 +61,7 @@ std::optional<ImageData> Load(const std::string& path, uint64_t key) {
     uint64_t checksum = 0;
     if (!in.read(reinterpret_cast<char*>(image.rgba.data()),
                  static_cast<std::streamsize>(pixelBytes)) ||
-        !ReadValue(in, checksum) || checksum != Checksum64(image.rgba.data(), pixelBytes)) {
+        !ReadRawValue(in, checksum) || checksum != Checksum64(image.rgba.data(), pixelBytes)) {
         return std::nullopt;
     }
     return image;
@@ -85,12 +76,12 @@ void Store(const std::string& path, uint64_t key, const ImageData& image) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(kMagic, sizeof(kMagic));
-        WriteValue(out, key);
-        WriteValue(out, static_cast<uint32_t>(image.width));
-        WriteValue(out, static_cast<uint32_t>(image.height));
+        WriteRawValue(out, key);
+        WriteRawValue(out, static_cast<uint32_t>(image.width));
+        WriteRawValue(out, static_cast<uint32_t>(image.height));
         out.write(reinterpret_cast<const char*>(image.rgba.data()),
                   static_cast<std::streamsize>(image.rgba.size()));
-        WriteValue(out, Checksum64(image.rgba.data(), image.rgba.size()));
+        WriteRawValue(out, Checksum64(image.rgba.data(), image.rgba.size()));
         if (!out) {
             Log::Warning("ImageCache::Store() - cannot write {}", temporary);
             std::filesystem::remove(temporary, error);
