@@ -7,9 +7,9 @@
 #   peak_memory_gl_mb     peak resident memory of that GL run (the screenshot written included)
 #   cold_start_gl_empty_cache_s   the same start with an empty shader cache (the first ever)
 # Medians of several runs; the sound cache in the data folder and the shader cache (a folder of
-# its own, not the user's) are warmed first. Mesa writes shader cache entries from a queue that
-# the program's exit does not wait for, so the cache fills over the first few starts: five warm
-# it. The GL runs write the frame as a PNG to have it drawn; that happens after the frame and is
+# its own, not the user's) are warmed first. Mesa's cache grows over the first few starts, each
+# storing some llvmpipe shader variants the one before did not (the same with SDL video shut down
+# at exit, which flushes Mesa's cache writer): five warm it. The GL runs write the frame as a PNG to have it drawn; that happens after the frame and is
 # not part of the start-up figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-noto-cjk
+    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev fonts-noto-cjk
     libepoxy-dev libgl1-mesa-dri libegl-mesa0
     libbullet-dev libglm-dev
     libcurl4-openssl-dev libssl-dev openssl ca-certificates

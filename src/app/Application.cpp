@@ -22,6 +22,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
 #include "platform/device/Device.h"
+#include "platform/image/ImageCache.h"
 #include "platform/input/InputScript.h"
 #include "platform/net/HttpClient.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -237,6 +238,7 @@ bool Application::SetUp() {
     if (!options_.dataDir.empty())
         platform::Paths::SetData(options_.dataDir);
     Log::OpenFile(platform::Paths::Data() + "/pinball.log");
+    platform::ImageCache::SetFolder(platform::Paths::Data() + "/images");
     if (!options_.lang.empty()) {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
     }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ChannelMixer.h"
 
 namespace platform {
 
-// The sound output through SDL_mixer: opens the audio device, converts clips to the device's
-// format once, and plays them on numbered channels.
+// The sound output through SDL's audio device: opens it (stereo float), converts clips to its
+// rate once, and plays them on numbered channels of a ChannelMixer that the device's callback
+// runs.
 class MixerDevice {
 public:
     MixerDevice();
@@ -19,8 +23,8 @@ public:
 
     // False (with a warning in the log) when there is no usable audio device.
     bool Open(int frequency, int channels);
-    bool isOpen() const { return open_; }
-    int channelCount() const { return channels_; }
+    bool isOpen() const { return device_ != 0; }
+    int channelCount() const { return mixer_ ? mixer_->channelCount() : 0; }
 
     // Plays from the start on `channel`, replacing what played there.
     void Play(int channel, const std::shared_ptr<const AudioClip>& clip, bool loop);
@@ -30,12 +34,14 @@ public:
 
 private:
     struct Chunk;
-    Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
+    const Chunk* ChunkFor(const std::shared_ptr<const AudioClip>& clip);
     void Close();
+    static void FillBuffer(void* self, uint8_t* stream, int bytes);
 
-    bool open_ = false;
+    uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
+    int deviceFrequency_ = 0;
     bool audioInitialised_ = false;
-    int channels_ = 0;
+    std::unique_ptr<ChannelMixer> mixer_;  // run by the device's thread under its lock
     // Keyed by the clip, which the entry keeps alive so that its address stays unique.
     std::unordered_map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
 };

@@ -8,30 +8,19 @@
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/SynthBuffer.h"
+#include "platform/core/Checksum.h"
 #include "platform/core/Log.h"
+#include "platform/core/RawValue.h"
 
 namespace platform {
 namespace {
 
 // File layout: magic, key, sample count, samples (float, native order), checksum of the samples.
-constexpr char kMagic[8] = {'P', 'B', 'S', 'O', 'U', 'N', 'D', '1'};
+constexpr char kMagic[8] = {'P', 'B', 'S', 'O', 'U', 'N', 'D', '2'};
 
+// Over 64-bit words: the music tracks are megabytes, read on every start.
 uint64_t Checksum(const std::vector<float>& samples) {
-    uint64_t hash = 14695981039346656037ull;
-    const auto* p = reinterpret_cast<const unsigned char*>(samples.data());
-    for (size_t i = 0; i < samples.size() * sizeof(float); ++i)
-        hash = (hash ^ p[i]) * 1099511628211ull;
-    return hash;
-}
-
-template <typename T>
-bool Read(std::istream& in, T& value) {
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof(value)));
-}
-
-template <typename T>
-void Write(std::ostream& out, const T& value) {
-    out.write(reinterpret_cast<const char*>(&value), sizeof(value));
+    return Checksum64(samples.data(), samples.size() * sizeof(float));
 }
 
 }  // namespace
@@ -82,7 +71,7 @@ std::optional<std::vector<float>> SoundCache::Load(std::string_view name, uint64
     uint64_t storedKey = 0;
     uint64_t count = 0;
     if (!in.read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
-        !Read(in, storedKey) || storedKey != key || !Read(in, count)) {
+        !ReadRawValue(in, storedKey) || storedKey != key || !ReadRawValue(in, count)) {
         return std::nullopt;
     }
     // A count beyond the file's length is a damaged file, not a reason to allocate it.
@@ -94,7 +83,7 @@ std::optional<std::vector<float>> SoundCache::Load(std::string_view name, uint64
     uint64_t checksum = 0;
     if (!in.read(reinterpret_cast<char*>(samples.data()),
                  static_cast<std::streamsize>(count * sizeof(float))) ||
-        !Read(in, checksum) || checksum != Checksum(samples)) {
+        !ReadRawValue(in, checksum) || checksum != Checksum(samples)) {
         return std::nullopt;
     }
     return samples;
@@ -111,11 +100,11 @@ void SoundCache::Store(std::string_view name, uint64_t key,
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(kMagic, sizeof(kMagic));
-        Write(out, key);
-        Write(out, static_cast<uint64_t>(samples.size()));
+        WriteRawValue(out, key);
+        WriteRawValue(out, static_cast<uint64_t>(samples.size()));
         out.write(reinterpret_cast<const char*>(samples.data()),
                   static_cast<std::streamsize>(samples.size() * sizeof(float)));
-        Write(out, Checksum(samples));
+        WriteRawValue(out, Checksum(samples));
         if (!out) {
             Log::Warning("SoundCache::Store() - cannot write {}", temporary);
             return;

@@ -1,7 +1,5 @@
 #include "platform/render/RenderSystem.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/image/PngFile.h"
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameView.h"
@@ -149,9 +148,6 @@ RenderSystem::RenderSystem(Window& window, RenderOptions options)
     : window_(window), options_(options) {
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     software_ = SoftwareRenderer(renderer);
-    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-        Log::Warning("RenderSystem() - PNG loading unavailable: {}", IMG_GetError());
-    }
     passes_ = std::make_unique<Passes>();
     const int cores = UsableCores();
     SetQuality(options_.quality.value_or(ChooseQuality(software_, cores)));
@@ -376,23 +372,13 @@ ImageData RenderSystem::CaptureFrame() const {
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path) const {
-    ImageData image = CaptureFrame();
+    const ImageData image = CaptureFrame();
     if (image.rgba.empty()) {
         Log::Error("RenderSystem::SaveScreenshot() - no frame has been drawn yet");
         return false;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
-                                           image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) {
-        Log::Error("RenderSystem::SaveScreenshot() - {}", SDL_GetError());
-        return false;
-    }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!saved) {
-        Log::Error("RenderSystem::SaveScreenshot() - cannot write \"{}\": {}", path,
-                   IMG_GetError());
+    if (std::string error; !PngFile::Write(path, image, error)) {
+        Log::Error("RenderSystem::SaveScreenshot() - cannot write \"{}\": {}", path, error);
         return false;
     }
     Log::Info("RenderSystem::SaveScreenshot() - wrote {}", path);

@@ -1,14 +1,12 @@
 #include "platform/render/TextureCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/image/ImageCache.h"
 
 namespace platform {
 namespace {
@@ -71,32 +69,6 @@ ImageData HalfSize(const ImageData& image) {
     return half;
 }
 
-bool LoadPng(const std::string& path, ImageData& out, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        error = IMG_GetError();
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w * rgba->h * 4));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&out.rgba[static_cast<size_t>(y * rgba->w * 4)],
-                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w * 4));
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
-}
-
 }  // namespace
 
 TextureCache::TextureCache()
@@ -150,12 +122,11 @@ GLuint TextureCache::ForPath(const std::string& relativePath) {
     auto found = files_.find(relativePath);
     if (found != files_.end())
         return found->second;
-    ImageData image;
     std::string error;
     const std::string path = Paths::Asset(relativePath);
     GLuint texture = white_;
-    if (LoadPng(path, image, error)) {
-        texture = Upload(image, true);
+    if (const std::optional<ImageData> image = ImageCache::Read(path, error)) {
+        texture = Upload(*image, true);
         if (!mipmapBlend_)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     } else {

@@ -1,14 +1,11 @@
 #include "platform/ui/SpriteCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstring>
 #include <map>
 #include <memory>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/image/ImageCache.h"
 
 namespace platform {
 namespace {
@@ -19,32 +16,14 @@ std::map<std::string, ImagePtr>& Loaded() {
 }
 
 ImagePtr Decode(const std::string& path) {
-    SDL_Surface* file = IMG_Load(path.c_str());
-    if (!file) {
+    std::string error;
+    std::optional<ImageData> image = ImageCache::Read(path, error);
+    if (!image) {
         Log::Warning("SpriteCache::Load() - cannot read picture '{}' ({}); drawing a flat colour",
-                     path, IMG_GetError());
+                     path, error);
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(file);
-    if (!rgba) {
-        Log::Warning("SpriteCache::Load() - cannot convert picture '{}' ({})", path,
-                     SDL_GetError());
-        return nullptr;
-    }
-    auto image = std::make_shared<ImageData>();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    image->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&image->rgba[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return image;
+    return std::make_shared<ImageData>(std::move(*image));
 }
 
 }  // namespace

@@ -145,6 +145,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabled) {
 
 TEST_F(AudioSourceTest, FullMixerMakesRoomByDroppingTheOldestEffect) {
     engine.RemoveSystem(audio.get());
+    audio.reset();  // one device at a time: the dummy driver has just the one
     audio.reset(MakeSystem({.mixChannels = 2}));
     engine.AddSystem(audio.get());
     ASSERT_TRUE(audio->deviceOpen());

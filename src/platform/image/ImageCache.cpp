@@ -1,0 +1,120 @@
+#include "platform/image/ImageCache.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "platform/core/Checksum.h"
+#include "platform/core/Log.h"
+#include "platform/core/RawValue.h"
+#include "platform/image/PngFile.h"
+
+namespace platform {
+namespace {
+
+// File layout: magic, key (checksum of the PNG file), width, height (32 bits each), the RGBA
+// pixels, checksum of the pixels; native byte order.
+constexpr char kMagic[8] = {'P', 'B', 'I', 'M', 'A', 'G', 'E', '1'};
+constexpr size_t kHeaderBytes = sizeof(kMagic) + sizeof(uint64_t) + 2 * sizeof(uint32_t);
+
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
+std::optional<std::string> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One file per picture path, whatever its content: an edited picture replaces its entry.
+std::string CachePathOf(const std::string& pngPath) {
+    return fmt::format("{}/{:016x}.rgba", Folder(), Checksum64(pngPath.data(), pngPath.size()));
+}
+
+std::optional<ImageData> Load(const std::string& path, uint64_t key) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[sizeof(kMagic)] = {};
+    uint64_t storedKey = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!in || !in.read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
+        !ReadRawValue(in, storedKey) || storedKey != key || !ReadRawValue(in, width) ||
+        !ReadRawValue(in, height) || width == 0 || height == 0) {
+        return std::nullopt;
+    }
+    // Sizes that disagree with the file's length are damage, not a reason to allocate them.
+    std::error_code ignored;
+    const uint64_t fileSize = std::filesystem::file_size(path, ignored);
+    const uint64_t pixelBytes = uint64_t{width} * height * 4;
+    if (fileSize != kHeaderBytes + pixelBytes + sizeof(uint64_t))
+        return std::nullopt;
+    ImageData image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.rgba.resize(pixelBytes);
+    uint64_t checksum = 0;
+    if (!in.read(reinterpret_cast<char*>(image.rgba.data()),
+                 static_cast<std::streamsize>(pixelBytes)) ||
+        !ReadRawValue(in, checksum) || checksum != Checksum64(image.rgba.data(), pixelBytes)) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+// Written to a temporary file first and renamed over the old one, so a crash mid-write leaves
+// either the old file or the new one.
+void Store(const std::string& path, uint64_t key, const ImageData& image) {
+    std::error_code error;
+    std::filesystem::create_directories(Folder(), error);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(kMagic, sizeof(kMagic));
+        WriteRawValue(out, key);
+        WriteRawValue(out, static_cast<uint32_t>(image.width));
+        WriteRawValue(out, static_cast<uint32_t>(image.height));
+        out.write(reinterpret_cast<const char*>(image.rgba.data()),
+                  static_cast<std::streamsize>(image.rgba.size()));
+        WriteRawValue(out, Checksum64(image.rgba.data(), image.rgba.size()));
+        if (!out) {
+            Log::Warning("ImageCache::Store() - cannot write {}", temporary);
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        Log::Warning("ImageCache::Store() - cannot replace {}: {}", path, error.message());
+}
+
+}  // namespace
+
+void ImageCache::SetFolder(std::string folder) {
+    Folder() = std::move(folder);
+}
+
+std::optional<ImageData> ImageCache::Read(const std::string& pngPath, std::string& error) {
+    if (Folder().empty())
+        return PngFile::Read(pngPath, error);
+    const std::optional<std::string> png = FileBytes(pngPath);
+    if (!png) {
+        error = "cannot open the file";
+        return std::nullopt;
+    }
+    const uint64_t key = Checksum64(png->data(), png->size());
+    const std::string cached = CachePathOf(pngPath);
+    if (std::optional<ImageData> image = Load(cached, key))
+        return image;
+    std::optional<ImageData> image = PngFile::Read(pngPath, error);
+    if (image)
+        Store(cached, key, *image);
+    return image;
+}
+
+}  // namespace platform
