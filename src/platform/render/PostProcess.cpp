@@ -24,7 +24,6 @@ PostProcess::PostProcess()
     : downsample_("downsample", ShaderSources::kFullscreenVertex,
                   ShaderSources::kDownsampleFragment),
       blur_("blur", ShaderSources::kFullscreenVertex, ShaderSources::kBlurFragment),
-      bloom_("bloom", ShaderSources::kFullscreenVertex, ShaderSources::kBloomFragment),
       composite_("composite", ShaderSources::kFullscreenVertex, ShaderSources::kCompositeFragment),
       copy_("copy", ShaderSources::kFullscreenVertex, ShaderSources::kCopyFragment) {
     glGenVertexArrays(1, &vao_);
@@ -88,8 +87,8 @@ void PostProcess::Copy(GLuint source, float scale) {
 }
 
 void PostProcess::BeginGlow(int sceneWidth, int sceneHeight) {
-    Ensure(near_, sceneWidth / 4, sceneHeight / 4);
-    Ensure(wide_, sceneWidth / 8, sceneHeight / 8);
+    Ensure(near_, sceneWidth / kGlowDivisor, sceneHeight / kGlowDivisor);
+    Ensure(wide_, sceneWidth / (2 * kGlowDivisor), sceneHeight / (2 * kGlowDivisor));
     near_.a->Bind();
     const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, clearGlow);
@@ -104,25 +103,18 @@ void PostProcess::Composite(GLuint sceneColor, int width, int height, float glow
     Downsample(near_.a->color(0), near_.a->width(), near_.a->height(), *wide_.a);
     BlurPasses(wide_, 2, 1.5f);
 
-    near_.b->Bind();
-    bloom_.Use();
-    glUniform1i(bloom_.Uniform("uBloomNear"), 0);
-    glUniform1i(bloom_.Uniform("uBloomWide"), 1);
-    glUniform1f(bloom_.Uniform("uBloomStrength"), glowStrength);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, wide_.a->color(0));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, near_.a->color(0));
-    DrawFullscreen();
-
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     composite_.Use();
     glUniform1i(composite_.Uniform("uScene"), 0);
-    glUniform1i(composite_.Uniform("uBloom"), 1);
+    glUniform1i(composite_.Uniform("uBloomNear"), 1);
+    glUniform1i(composite_.Uniform("uBloomWide"), 2);
+    glUniform1f(composite_.Uniform("uBloomStrength"), glowStrength);
     glUniform1f(composite_.Uniform("uVignette"), kVignette);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, wide_.a->color(0));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, near_.b->color(0));
+    glBindTexture(GL_TEXTURE_2D, near_.a->color(0));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     DrawFullscreen();
