@@ -24,6 +24,7 @@ PostProcess::PostProcess()
     : downsample_("downsample", ShaderSources::kFullscreenVertex,
                   ShaderSources::kDownsampleFragment),
       blur_("blur", ShaderSources::kFullscreenVertex, ShaderSources::kBlurFragment),
+      bloom_("bloom", ShaderSources::kFullscreenVertex, ShaderSources::kBloomFragment),
       composite_("composite", ShaderSources::kFullscreenVertex, ShaderSources::kCompositeFragment),
       copy_("copy", ShaderSources::kFullscreenVertex, ShaderSources::kCopyFragment) {
     glGenVertexArrays(1, &vao_);
@@ -103,18 +104,25 @@ void PostProcess::Composite(GLuint sceneColor, int width, int height, float glow
     Downsample(near_.a->color(0), near_.a->width(), near_.a->height(), *wide_.a);
     BlurPasses(wide_, 2, 1.5f);
 
+    near_.b->Bind();
+    bloom_.Use();
+    glUniform1i(bloom_.Uniform("uBloomNear"), 0);
+    glUniform1i(bloom_.Uniform("uBloomWide"), 1);
+    glUniform1f(bloom_.Uniform("uBloomStrength"), glowStrength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, wide_.a->color(0));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, near_.a->color(0));
+    DrawFullscreen();
+
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, width, height);
     composite_.Use();
     glUniform1i(composite_.Uniform("uScene"), 0);
-    glUniform1i(composite_.Uniform("uBloomNear"), 1);
-    glUniform1i(composite_.Uniform("uBloomWide"), 2);
-    glUniform1f(composite_.Uniform("uBloomStrength"), glowStrength);
+    glUniform1i(composite_.Uniform("uBloom"), 1);
     glUniform1f(composite_.Uniform("uVignette"), kVignette);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, wide_.a->color(0));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, near_.a->color(0));
+    glBindTexture(GL_TEXTURE_2D, near_.b->color(0));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     DrawFullscreen();

@@ -45,6 +45,7 @@ private:
 
     ShaderProgram downsample_;
     ShaderProgram blur_;
+    ShaderProgram bloom_;
     ShaderProgram composite_;
     ShaderProgram copy_;
     GLuint vao_ = 0;

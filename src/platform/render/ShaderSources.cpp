@@ -346,20 +346,28 @@ void main() {
 }
 )";
 
-const char* const ShaderSources::kCompositeFragment = R"(
+const char* const ShaderSources::kBloomFragment = R"(
 in vec2 vUv;
-uniform sampler2D uScene;
 uniform sampler2D uBloomNear;
 uniform sampler2D uBloomWide;
 uniform float uBloomStrength;
+layout(location = 0) out vec4 oColor;
+void main() {
+    vec3 bloom = texture(uBloomNear, vUv).rgb * 1.2 + texture(uBloomWide, vUv).rgb * 1.6;
+    oColor = vec4(bloom * uBloomStrength, 1.0);
+}
+)";
+
+const char* const ShaderSources::kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
 uniform float uVignette;
 layout(location = 0) out vec4 oColor;
 void main() {
     // The scene image has the size of the target: read its texel, no filtering.
     vec3 scene = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
-    // At most 1, as an 8-bit image of the weighted glow would hold it.
-    vec3 bloom = min((texture(uBloomNear, vUv).rgb * 1.2 + texture(uBloomWide, vUv).rgb * 1.6) *
-                     uBloomStrength, vec3(1.0));
+    vec3 bloom = texture(uBloom, vUv).rgb;
     vec3 c = scene + bloom * (1.0 - scene * 0.5);
     vec2 d = vUv - 0.5;
     c *= 1.0 - uVignette * dot(d, d) * 2.0;

@@ -22,7 +22,8 @@ struct ShaderSources {
     static const char* const kFullscreenVertex;
     static const char* const kDownsampleFragment;
     static const char* const kBlurFragment;
-    // The scene with its two blurred glow images, weighted, and the vignette.
+    // The two blurred glow images weighted into one, at the quarter size.
+    static const char* const kBloomFragment;
     static const char* const kCompositeFragment;
     static const char* const kCopyFragment;
     static const char* const kOverlayVertex;
