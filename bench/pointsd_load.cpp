@@ -1,8 +1,9 @@
 // Load generator for the reference reward-points server: concurrent clients, each on its own
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
 // second, latency percentiles and the servers' processor time per request (server_cpu_us, all
-// their threads; a PostgreSQL server's own time not included). Bounded in requests per client and
-// in wall time.
+// their threads; a PostgreSQL server's own time not included), and for a throwaway PostgreSQL
+// cluster its processor time per request (database_cpu_us, all its processes). Bounded in
+// requests per client and in wall time.
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
 //                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
@@ -23,6 +24,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <latch>
 #include <mutex>
 #include <sstream>
@@ -118,6 +121,35 @@ public:
     const std::string& Error() const { return error_; }
     const std::string& Conninfo() const { return conninfo_; }
     const std::string& SqlitePath() const { return sqlitePath_; }
+    // Processor time used so far by the throwaway cluster's processes (the server and its
+    // backends, those that ended included); 0 without one.
+    double CpuSeconds() const {
+        if (!started_)
+            return 0.0;
+        std::ifstream in(state_);
+        std::string conninfo, dir;
+        std::getline(in, conninfo);
+        std::getline(in, dir);
+        std::ifstream pidFile(dir + "/data/postmaster.pid");
+        int postmaster = 0;
+        pidFile >> postmaster;
+        double ticks = 0.0;
+        for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(process.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+                continue;
+            // After the name: state, parent, ... utime (12th), stime, cutime, cstime.
+            std::istringstream fields(line.substr(line.rfind(')') + 2));
+            std::vector<std::string> field(std::istream_iterator<std::string>(fields), {});
+            int pid = std::atoi(process.path().filename().c_str());
+            if (field.size() < 15 || (pid != postmaster && std::stoi(field[1]) != postmaster))
+                continue;
+            for (int i = 11; i < 15; ++i)
+                ticks += std::stod(field[static_cast<size_t>(i)]);
+        }
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
 private:
     void Cluster(const char* command, const char* options) {
@@ -170,6 +202,7 @@ public:
         std::filesystem::remove_all(dir_, ignored);
     }
     const std::string& Error() const { return error_; }
+    double DatabaseCpuSeconds() const { return database_->CpuSeconds(); }
     int Port(int client) const {
         return instances_[static_cast<size_t>(client) % instances_.size()].server->Port();
     }
@@ -303,6 +336,7 @@ void BM_PointsdLoad(benchmark::State& state) {
                                            std::chrono::duration<double>(settings.seconds));
         Clock::time_point start;
         const double cpuBefore = ProcessCpuSeconds();
+        const double databaseCpuBefore = server.DatabaseCpuSeconds();
         for (int c = 0; c < settings.clients; ++c) {
             threads.emplace_back([&, c] {
                 results[static_cast<size_t>(c)] =
@@ -316,6 +350,7 @@ void BM_PointsdLoad(benchmark::State& state) {
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
         // What the servers' threads used: the whole process less the clients' threads.
         double serverCpu = ProcessCpuSeconds() - cpuBefore;
+        double databaseCpu = server.DatabaseCpuSeconds() - databaseCpuBefore;
 
         std::vector<double> latencies;
         int errors = 0;
@@ -334,6 +369,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
         state.counters["server_cpu_us"] =
             latencies.empty() ? 0.0 : serverCpu * 1e6 / static_cast<double>(latencies.size());
+        state.counters["database_cpu_us"] =
+            latencies.empty() ? 0.0 : databaseCpu * 1e6 / static_cast<double>(latencies.size());
     }
 }
 

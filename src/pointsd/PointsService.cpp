@@ -60,16 +60,28 @@ Reply PointsService::Unauthorized() {
     return Reply::Error(401, "missing or unknown token");
 }
 
-std::optional<PointsService::Caller> PointsService::Authenticate(std::string_view authorization) {
+std::optional<std::string_view> PointsService::KeyOf(std::string_view authorization) {
     if (authorization.substr(0, kTokenScheme.size()) != kTokenScheme)
         return std::nullopt;
     std::string_view key = authorization.substr(kTokenScheme.size());
     if (!IsHexKey(key))
         return std::nullopt;
-    auto client = store_.FindClient(SecureRandom::Sha256Hex(key));
+    return key;
+}
+
+std::optional<PointsService::Caller> PointsService::Authenticate(std::string_view authorization) {
+    std::optional<std::string_view> key = KeyOf(authorization);
+    if (!key)
+        return std::nullopt;
+    auto client = store_.FindClient(SecureRandom::Sha256Hex(*key));
     if (!client)
         return std::nullopt;
-    return Caller{std::string(key), *client};
+    return Caller{std::string(*key), *client};
+}
+
+// A caller with an unknown key is answered 401 before anything in its request is judged.
+Reply PointsService::Rejected(std::string_view authorization, Reply error) {
+    return Authenticate(authorization) ? error : Unauthorized();
 }
 
 Reply PointsService::IssueKey() {
@@ -109,16 +121,19 @@ Reply PointsService::SignInAddress(std::string_view authorization) {
 }
 
 Reply PointsService::History(std::string_view authorization) {
-    auto caller = Authenticate(authorization);
-    if (!caller)
+    std::optional<std::string_view> key = KeyOf(authorization);
+    if (!key)
         return Unauthorized();
-    auto entries = store_.Achievements(caller->client.id);
-    if (!entries)
+    std::optional<PointsStore::History> history =
+        store_.HistoryForKey(SecureRandom::Sha256Hex(*key));
+    if (!history)
         return StorageFailure();
+    if (!history->clientKnown)
+        return Unauthorized();
     // Written directly: numbers, fixed keys and timestamps need no escaping, and a history
     // is the largest answer the client API gives, asked for after every game.
     std::string answer = "[";
-    for (const auto& entry : *entries) {
+    for (const auto& entry : history->entries) {
         if (answer.size() > 1)
             answer += ',';
         answer += R"({"id":)" + std::to_string(entry.achievementId) + R"(,"timestamp":")" +
@@ -130,25 +145,27 @@ Reply PointsService::History(std::string_view authorization) {
 }
 
 Reply PointsService::Add(std::string_view authorization, std::string_view body) {
-    auto caller = Authenticate(authorization);
-    if (!caller)
+    std::optional<std::string_view> key = KeyOf(authorization);
+    if (!key)
         return Unauthorized();
     nlohmann::json request = nlohmann::json::parse(body, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) {
-        return Reply::Error(400, "body must be a JSON object");
-    }
+    if (request.is_discarded() || !request.is_object())
+        return Rejected(authorization, Reply::Error(400, "body must be a JSON object"));
     auto id = request.find("achievement_master_id");
     if (id == request.end() || !id->is_number_integer() ||
         id->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
         id->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
-        return Reply::Error(400, "achievement_master_id must be a 32-bit integer");
+        return Rejected(authorization,
+                        Reply::Error(400, "achievement_master_id must be a 32-bit integer"));
     }
     std::int32_t achievementId = id->get<std::int32_t>();
     const AchievementRule* rule = config_.FindRule(achievementId);
-    if (!rule)
-        return Reply::Error(400, "unknown achievement_master_id " + std::to_string(achievementId));
+    if (!rule) {
+        return Rejected(authorization, Reply::Error(400, "unknown achievement_master_id " +
+                                                             std::to_string(achievementId)));
+    }
     std::int64_t now = now_();
-    switch (store_.AddAchievement(caller->client.id, *rule, DayStart(now), now)) {
+    switch (store_.AddAchievementForKey(SecureRandom::Sha256Hex(*key), *rule, DayStart(now), now)) {
         case PointsStore::AddResult::Added:
             return Reply::Json(200,
                                nlohmann::json{{"achievement_master_id", achievementId}}.dump());
@@ -156,6 +173,8 @@ Reply PointsService::Add(std::string_view authorization, std::string_view body) 
             return Reply::Error(409, "daily limit reached");
         case PointsStore::AddResult::TotalLimit:
             return Reply::Error(409, "total limit reached");
+        case PointsStore::AddResult::UnknownClient:
+            return Unauthorized();
         case PointsStore::AddResult::Failed:
             break;
     }

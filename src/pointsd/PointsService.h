@@ -45,7 +45,10 @@ private:
         std::string key;
         PointsStore::Client client;
     };
+    // The key of a well-formed "Token {key}" value, not yet looked up.
+    static std::optional<std::string_view> KeyOf(std::string_view authorization);
     std::optional<Caller> Authenticate(std::string_view authorization);
+    Reply Rejected(std::string_view authorization, Reply error);
     static Reply Unauthorized();
 
     PointsConfig config_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pointsd/PointsConfig.h"
@@ -54,7 +55,12 @@ public:
         std::int64_t earnedAt = 0;
         std::int64_t sentAt = 0;
     };
-    enum class AddResult { Added, DailyLimit, TotalLimit, Failed };
+    // A client's history, or none when no client has the key asked for.
+    struct History {
+        bool clientKnown = false;
+        std::vector<Entry> entries;
+    };
+    enum class AddResult { Added, DailyLimit, TotalLimit, UnknownClient, Failed };
     // Usable: a token that may still link (answered by CheckSignIn only).
     enum class SignInResult { Linked, Usable, Unknown, Used, Expired, Failed };
 
@@ -74,6 +80,24 @@ public:
     virtual AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
                                      std::int64_t dayStart, std::int64_t now) = 0;
     virtual std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) = 0;
+    // The client API's credit and history, for the client with the key digest `keyHash`
+    // (UnknownClient, or a History without `clientKnown`, when there is none). A store on a
+    // database across the network overrides them to find the client in the same statement, so
+    // that such a request is one round trip.
+    virtual AddResult AddAchievementForKey(const std::string& keyHash, const AchievementRule& rule,
+                                           std::int64_t dayStart, std::int64_t now) {
+        std::optional<Client> client = FindClient(keyHash);
+        return client ? AddAchievement(client->id, rule, dayStart, now) : AddResult::UnknownClient;
+    }
+    virtual std::optional<History> HistoryForKey(const std::string& keyHash) {
+        std::optional<Client> client = FindClient(keyHash);
+        if (!client)
+            return History{};
+        std::optional<std::vector<Entry>> entries = Achievements(client->id);
+        if (!entries)
+            return std::nullopt;
+        return History{true, std::move(*entries)};
+    }
     virtual bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
                               std::int64_t expiresAt) = 0;
     // What ConsumeSignIn would find, changing nothing: Usable, Unknown, Used or Expired.

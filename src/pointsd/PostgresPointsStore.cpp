@@ -56,6 +56,47 @@ constexpr const char* kMigrations[] = {
     "achievement, now); "
     "RETURN 0; "
     "END $$;",
+    // Lighter requests. A history is read in its order from one index (and from the index alone
+    // once its rows are visible to all). A credit no longer counts a client's whole history:
+    // achievement_counts keeps, per client and achievement, its entries in all and those since
+    // the day start it was last credited for (unknown, NULL, until the first credit after
+    // this migration), changed only under the client's row lock together with the entry it
+    // counts; a credit for another day start counts that day's entries once, from the index.
+    // An entry that is not yet sent adds nothing to the account index.
+    "CREATE INDEX achievements_history ON achievements (client_id, earned_at, id) INCLUDE "
+    "(achievement_id, is_sent);"
+    "DROP INDEX IF EXISTS achievements_by_client;"
+    "DROP INDEX achievements_by_account;"
+    "CREATE INDEX achievements_by_account ON achievements (account_id, earned_at) WHERE "
+    "account_id IS NOT NULL;"
+    "CREATE TABLE achievement_counts (client_id BIGINT NOT NULL REFERENCES clients(id), "
+    "achievement_id INTEGER NOT NULL, day_start BIGINT, today BIGINT NOT NULL, ever BIGINT NOT "
+    "NULL, PRIMARY KEY (client_id, achievement_id));"
+    "INSERT INTO achievement_counts SELECT client_id, achievement_id, NULL, 0, COUNT(*) FROM "
+    "achievements GROUP BY client_id, achievement_id;"
+    "CREATE OR REPLACE FUNCTION credit_achievement(client BIGINT, achievement INTEGER, day_start "
+    "BIGINT, now BIGINT, daily_limit INTEGER, total_limit INTEGER) RETURNS INTEGER LANGUAGE "
+    "plpgsql AS $$ "
+    "DECLARE counted_day BIGINT; today BIGINT := 0; ever BIGINT := 0; "
+    "BEGIN "
+    "PERFORM 1 FROM clients WHERE id = client FOR UPDATE; "
+    "IF NOT FOUND THEN RETURN -1; END IF; "
+    "SELECT c.day_start, c.today, c.ever INTO counted_day, today, ever FROM achievement_counts c "
+    "WHERE c.client_id = client AND c.achievement_id = achievement; "
+    "IF NOT FOUND THEN today := 0; ever := 0; "
+    "ELSIF counted_day IS DISTINCT FROM day_start THEN "
+    "SELECT COUNT(*) INTO today FROM achievements a WHERE a.client_id = client AND "
+    "a.achievement_id = achievement AND a.earned_at >= day_start; "
+    "END IF; "
+    "IF daily_limit > 0 AND today >= daily_limit THEN RETURN 1; END IF; "
+    "IF total_limit > 0 AND ever >= total_limit THEN RETURN 2; END IF; "
+    "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (client, "
+    "achievement, now); "
+    "INSERT INTO achievement_counts AS c VALUES (client, achievement, day_start, today + 1, ever "
+    "+ 1) ON CONFLICT (client_id, achievement_id) DO UPDATE SET day_start = EXCLUDED.day_start, "
+    "today = EXCLUDED.today, ever = EXCLUDED.ever; "
+    "RETURN 0; "
+    "END $$;",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 // Held while a server migrates, so two servers starting together migrate one after the other.
@@ -68,6 +109,12 @@ const std::vector<PostgresConnection::Statement> kStatements = {
     {"credit",
      "SELECT credit_achievement($1::bigint, $2::integer, $3::bigint, $4::bigint, $5::integer, "
      "$6::integer)"},
+    {"credit_for_key",
+     "SELECT credit_achievement(id, $2::integer, $3::bigint, $4::bigint, $5::integer, "
+     "$6::integer) FROM clients WHERE key_hash = $1"},
+    {"history_for_key",
+     "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = (SELECT id "
+     "FROM clients WHERE key_hash = $1) ORDER BY earned_at, id"},
     {"list_entries",
      "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = $1 ORDER BY "
      "earned_at, id"},
@@ -122,6 +169,17 @@ public:
 
 std::string Text(std::int64_t value) {
     return std::to_string(value);
+}
+
+// Rows of achievement id, time earned and whether it was sent.
+std::vector<PointsStore::Entry> EntriesOf(const PostgresResult& rows) {
+    std::vector<PointsStore::Entry> entries;
+    entries.reserve(static_cast<std::size_t>(rows.Rows()));
+    for (int row = 0; row < rows.Rows(); ++row) {
+        entries.push_back(
+            {static_cast<std::int32_t>(rows.Int(row, 0)), rows.Int(row, 1), rows.Bool(row, 2)});
+    }
+    return entries;
 }
 
 // True when the statement succeeded; logs the failure otherwise.
@@ -229,19 +287,35 @@ PointsStore::AddResult PostgresPointsStore::AddAchievement(std::int64_t clientId
                                                            const AchievementRule& rule,
                                                            std::int64_t dayStart,
                                                            std::int64_t now) {
+    return Credit("credit", Text(clientId), rule, dayStart, now);
+}
+
+PointsStore::AddResult PostgresPointsStore::AddAchievementForKey(const std::string& keyHash,
+                                                                 const AchievementRule& rule,
+                                                                 std::int64_t dayStart,
+                                                                 std::int64_t now) {
+    return Credit("credit_for_key", keyHash, rule, dayStart, now);
+}
+
+// Runs one of the credit statements, which take the client (its id or key digest) and then the
+// rule's values, and answer credit_achievement's result in one row (none: no such key).
+PointsStore::AddResult PostgresPointsStore::Credit(const char* statement, const std::string& client,
+                                                   const AchievementRule& rule,
+                                                   std::int64_t dayStart, std::int64_t now) {
     return Attempt([&](PostgresConnection& db) {
         std::optional<PostgresResult> credited;
         try {
             // One statement, committed as it ends: the client's row stays locked until then,
             // so a second credit for the same client (through any server) counts this one.
-            credited.emplace(
-                db.Run("credit", {Text(clientId), Text(rule.id), Text(dayStart), Text(now),
-                                  Text(rule.dailyLimit), Text(rule.totalLimit)}));
+            credited.emplace(db.Run(statement, {client, Text(rule.id), Text(dayStart), Text(now),
+                                                Text(rule.dailyLimit), Text(rule.totalLimit)}));
         } catch (const StorageUnavailable& lost) {
             throw CommitInDoubt(lost.what());
         }
-        if (!Succeeded(*credited, "AddAchievement") || credited->Rows() != 1)
+        if (!Succeeded(*credited, "AddAchievement"))
             return AddResult::Failed;
+        if (credited->Rows() == 0)
+            return AddResult::UnknownClient;
         switch (credited->Int(0, 0)) {
             case 0:
                 return AddResult::Added;
@@ -261,13 +335,24 @@ std::optional<std::vector<PointsStore::Entry>> PostgresPointsStore::Achievements
         PostgresResult rows = db.Run("list_entries", {Text(clientId)});
         if (!Succeeded(rows, "Achievements"))
             return std::nullopt;
-        std::vector<Entry> entries;
-        entries.reserve(static_cast<std::size_t>(rows.Rows()));
-        for (int row = 0; row < rows.Rows(); ++row) {
-            entries.push_back(
-                {static_cast<std::int32_t>(rows.Int(row, 0)), rows.Int(row, 1), rows.Bool(row, 2)});
-        }
-        return entries;
+        return EntriesOf(rows);
+    });
+}
+
+std::optional<PointsStore::History> PostgresPointsStore::HistoryForKey(const std::string& keyHash) {
+    return Attempt([&](PostgresConnection& db) -> std::optional<History> {
+        PostgresResult rows = db.Run("history_for_key", {keyHash});
+        if (!Succeeded(rows, "HistoryForKey"))
+            return std::nullopt;
+        History history{rows.Rows() > 0, EntriesOf(rows)};
+        if (history.clientKnown)
+            return history;
+        // No entries: a new client's empty history, or no client with this key.
+        PostgresResult found = db.Run("find_client", {keyHash});
+        if (!Succeeded(found, "HistoryForKey"))
+            return std::nullopt;
+        history.clientKnown = found.Rows() > 0;
+        return history;
     });
 }
 

@@ -30,6 +30,9 @@ public:
     AddResult AddAchievement(std::int64_t clientId, const AchievementRule& rule,
                              std::int64_t dayStart, std::int64_t now) override;
     std::optional<std::vector<Entry>> Achievements(std::int64_t clientId) override;
+    AddResult AddAchievementForKey(const std::string& keyHash, const AchievementRule& rule,
+                                   std::int64_t dayStart, std::int64_t now) override;
+    std::optional<History> HistoryForKey(const std::string& keyHash) override;
     bool CreateSignIn(const std::string& tokenHash, std::int64_t clientId,
                       std::int64_t expiresAt) override;
     SignInResult CheckSignIn(const std::string& tokenHash, std::int64_t now) override;
@@ -55,6 +58,8 @@ public:
 private:
     template <typename Work>
     auto Attempt(Work work);
+    AddResult Credit(const char* statement, const std::string& client, const AchievementRule& rule,
+                     std::int64_t dayStart, std::int64_t now);
     static SignInResult Consume(PostgresConnection& db, const std::string& tokenHash,
                                 std::int64_t accountId, std::int64_t now);
     static SignInResult Unusable(PostgresConnection& db, const std::string& tokenHash);

@@ -118,6 +118,23 @@ TEST_F(PointsServerTest, EveryOtherEndpointNeedsTheTokenOfAnIssuedKey) {
     EXPECT_TRUE(History(key).empty()) << "no refused request may have added anything";
 }
 
+// The key is judged before the body: an unknown key is 401 whatever it sends.
+TEST_F(PointsServerTest, AddAchievementChecksTheKeyBeforeTheBody) {
+    const std::string known = NewKey();
+    const std::string unknown(64, 'a');
+    const char* bodies[] = {"{", "[]", R"({"achievement_master_id":"1000"})",
+                            R"({"achievement_master_id":4242})"};
+    for (const char* body : bodies) {
+        for (const auto& [key, status] : {std::pair{known, 400}, std::pair{unknown, 401}}) {
+            HttpResponse r = Exchange({HttpRequest::Method::Post,
+                                       server.ApiBase() + "/pinball/addAchievement/",
+                                       {{"Authorization", "Token " + key}},
+                                       body});
+            EXPECT_EQ(r.status, status) << body;
+        }
+    }
+}
+
 TEST_F(PointsServerTest, DailyLimitResetsWhenTheAchievementDayChanges) {
     std::string key = NewKey();
     EXPECT_EQ(Add(key, 1000), 200);
@@ -180,10 +197,8 @@ TEST_F(PointsServerTest, HistoryIsABareArrayWithUtcTimestamps) {
 
 TEST(PointsServiceTimestampTest, WritesUtcCalendarTimes) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "1970-01-01T00:00:00Z"},
-        {-1, "1969-12-31T23:59:59Z"},
-        {951782400, "2000-02-29T00:00:00Z"},
-        {1735689599, "2024-12-31T23:59:59Z"},
+        {0, "1970-01-01T00:00:00Z"},          {-1, "1969-12-31T23:59:59Z"},
+        {951782400, "2000-02-29T00:00:00Z"},  {1735689599, "2024-12-31T23:59:59Z"},
         {1714730490, "2024-05-03T10:01:30Z"},
     };
     for (auto [seconds, text] : cases)

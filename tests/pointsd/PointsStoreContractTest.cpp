@@ -123,6 +123,8 @@ TEST_P(PointsStoreContractTest, LimitsCountPerClientAchievementAndDay) {
         {client, daily, kNow + 1, kNow + 1, AddResult::Added},
         {client, daily, kNow + 1, kNow + 2, AddResult::Added},
         {client, daily, kNow + 1, kNow + 3, AddResult::DailyLimit},
+        // An earlier day start again (a server set to another day start) counts from it.
+        {client, daily, kMay3, kNow + 4, AddResult::DailyLimit},
         {client, total, kMay3, kNow, AddResult::Added},
         {client, total, kMay3 + kDay, kNow + kDay, AddResult::Added},
         {client, total, kMay3 + 2 * kDay, kNow + 2 * kDay, AddResult::Added},
@@ -140,6 +142,34 @@ TEST_P(PointsStoreContractTest, LimitsCountPerClientAchievementAndDay) {
     }
     EXPECT_EQ(store->Achievements(client)->size(), 10u);
     EXPECT_EQ(store->Achievements(other)->size(), 1u);
+}
+
+// The client API finds the client by its key digest in the same call.
+TEST_P(PointsStoreContractTest, CreditAndHistoryByKeyDigestAnswerForThatClientOnly) {
+    const AchievementRule daily{1000, 2, 0};
+    std::int64_t client = NewClient(*store, "digest-1");
+    NewClient(*store, "digest-2");
+    auto empty = store->HistoryForKey("digest-1");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->clientKnown);
+    EXPECT_TRUE(empty->entries.empty());
+    auto unknown = store->HistoryForKey("digest-3");
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_FALSE(unknown->clientKnown);
+    EXPECT_EQ(store->AddAchievementForKey("digest-3", daily, kMay3, kNow),
+              AddResult::UnknownClient);
+
+    EXPECT_EQ(store->AddAchievement(client, daily, kMay3, kNow), AddResult::Added);
+    EXPECT_EQ(store->AddAchievementForKey("digest-1", daily, kMay3, kNow + 1), AddResult::Added);
+    EXPECT_EQ(store->AddAchievementForKey("digest-1", daily, kMay3, kNow + 2),
+              AddResult::DailyLimit);
+    EXPECT_EQ(store->AddAchievementForKey("digest-2", daily, kMay3, kNow + 3), AddResult::Added);
+    auto history = store->HistoryForKey("digest-1");
+    ASSERT_TRUE(history.has_value());
+    EXPECT_TRUE(history->clientKnown);
+    ASSERT_EQ(history->entries.size(), 2u);
+    EXPECT_EQ(history->entries[0].earnedAt, kNow);
+    EXPECT_EQ(history->entries[1].earnedAt, kNow + 1);
 }
 
 TEST_P(PointsStoreContractTest, HistoryRunsInEarnedOrderAndSendMarksOnlyUnsentEntries) {
@@ -348,8 +378,8 @@ const char* SchemaVersion1(Backend backend) {
 TEST_P(PointsStoreContractTest, MigratesAVersion1DatabaseToAccounts) {
     store.reset();
     ASSERT_EQ(Sql("DROP TABLE attempt_buckets; DROP TABLE sessions; DROP TABLE sign_ins; DROP "
-                  "TABLE achievements; DROP TABLE clients; DROP TABLE accounts; DROP TABLE "
-                  "schema_version;"),
+                  "TABLE IF EXISTS achievement_counts; DROP TABLE achievements; DROP TABLE "
+                  "clients; DROP TABLE accounts; DROP TABLE schema_version;"),
               "");
     ASSERT_EQ(Sql(std::string(SchemaVersion1(GetParam())) +
                   "CREATE TABLE schema_version (version INTEGER NOT NULL);"
@@ -358,22 +388,29 @@ TEST_P(PointsStoreContractTest, MigratesAVersion1DatabaseToAccounts) {
                   (GetParam() == Backend::Sqlite ? "1" : "TRUE") +
                   ", 0);"
                   "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (1, "
-                  "1000, 100);"),
+                  "1000, 100), (1, 1001, 200);"),
               "");
     store = Open();
     ASSERT_NE(store, nullptr);
     auto client = store->FindClient("digest-1");
     ASSERT_TRUE(client.has_value());
     EXPECT_FALSE(client->linked);
-    ASSERT_EQ(store->Achievements(client->id)->size(), 1u);
+    ASSERT_EQ(store->Achievements(client->id)->size(), 2u);
 
     std::int64_t account = NewAccount("one@example.com");
     ASSERT_TRUE(store->CreateSignIn("token-1", client->id, kNow + 300));
     ASSERT_EQ(store->ConsumeSignIn("token-1", account, kNow), SignInResult::Linked);
-    EXPECT_EQ(store->MarkSent(client->id, {{1000, 0, 0, 10}}, kNow), 1);
-    ASSERT_EQ(store->Credits(account)->size(), 1u);
+    EXPECT_EQ(store->MarkSent(client->id, {{1000, 0, 0, 10}, {1001, 0, 0, 30}}, kNow), 2);
+    ASSERT_EQ(store->Credits(account)->size(), 2u);
     EXPECT_EQ(store->Credits(account)->at(0).points, 10);
     EXPECT_EQ(store->Credits(account)->at(0).earnedAt, 100);
+
+    // The entries from before count toward the limits: the day's and the total.
+    const AchievementRule daily{1000, 2, 0}, total{1001, 0, 2};
+    EXPECT_EQ(store->AddAchievement(client->id, daily, 0, kNow), AddResult::Added);
+    EXPECT_EQ(store->AddAchievement(client->id, daily, 0, kNow), AddResult::DailyLimit);
+    EXPECT_EQ(store->AddAchievement(client->id, total, kMay3, kNow), AddResult::Added);
+    EXPECT_EQ(store->AddAchievement(client->id, total, kMay3, kNow), AddResult::TotalLimit);
 }
 
 TEST_P(PointsStoreContractTest, ReopeningKeepsTheDataAndRefusesANewerSchema) {
