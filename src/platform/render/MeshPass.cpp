@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshGenerator.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcess.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/ShaderSources.h"
 #include "platform/render/SpriteRenderer.h"
@@ -76,9 +77,10 @@ Vector2 AnchorOffset(TextAlignH h, TextAlignV v) {
     return {x, y};
 }
 
-// Round shapes that are small on screen get fewer segments: a third of the requested count
-// below 16 pixels across, half below 48, never fewer than 8.
-int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& model) {
+// Round shapes that are small in an image `imageHeight` pixels high get fewer segments: a third
+// of the requested count below 16 pixels across, half below 48, never fewer than 8.
+int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& model,
+                  int imageHeight) {
     if (r.shape == MeshShape::Box || r.shape == MeshShape::Extrude)
         return r.segments;
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
@@ -86,7 +88,7 @@ int LevelOfDetail(const MeshRenderer& r, const FrameView& view, const Matrix4& m
     const float extent =
         r.shape == MeshShape::Torus ? r.radius + r.tubeRadius : std::max(r.radius, r.height * 0.5f);
     const float pixels =
-        2.0f * extent * scale / (2.0f * view.halfHeight) * static_cast<float>(view.height);
+        2.0f * extent * scale / (2.0f * view.halfHeight) * static_cast<float>(imageHeight);
     const int wanted = pixels < 16.0f   ? r.segments / 3
                        : pixels < 48.0f ? r.segments / 2
                                         : r.segments;
@@ -131,8 +133,8 @@ MeshPass::~MeshPass() {
 }
 
 const GpuMesh& MeshPass::MeshFor(const MeshRenderer& renderer, const FrameView& view,
-                                 const Matrix4& model) {
-    const int segments = LevelOfDetail(renderer, view, model);
+                                 const Matrix4& model, int imageHeight) {
+    const int segments = LevelOfDetail(renderer, view, model, imageHeight);
     const std::string& key = renderer.MeshKey(segments);
     auto found = meshes_.find(key);
     if (found != meshes_.end())
@@ -182,12 +184,17 @@ void MeshPass::GatherMeshes(const FrameView& view, TextureCache& textures) {
     stillSignature_ = 14695981039346656037ull;
     for (MeshRenderer* r : RenderList<MeshRenderer>::Items()) {
         const Matrix4 model = r->transform().localToWorldMatrix();
-        Item item{&MeshFor(*r, view, model), textures.ForPath(r->texture), Depth(view, model), 0,
-                  MakeInstance(model, r->color, r->emission, r->smoothness)};
+        Item item{&MeshFor(*r, view, model, view.height), textures.ForPath(r->texture),
+                  Depth(view, model), 0, MakeInstance(model, r->color, r->emission, r->smoothness)};
         const bool opaque = !r->alphaBlend && r->color.a >= 1.0f;
         (opaque ? opaque_ : transparent_).items.push_back(item);
-        if (Emissive(r->emission))
-            glow_.items.push_back(item);
+        if (Emissive(r->emission)) {
+            // The glow image is blurred at a fraction of the scene's size: the mesh's detail
+            // follows that size (the vertex work, on the drawing thread, is most of its cost).
+            Item glow = item;
+            glow.mesh = &MeshFor(*r, view, model, view.height / PostProcess::kGlowDivisor);
+            glow_.items.push_back(glow);
+        }
         if (!opaque)
             continue;
         Item caster = item;

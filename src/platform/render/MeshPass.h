@@ -71,8 +71,9 @@ private:
         std::vector<Group> groups;
     };
 
+    // The mesh at the detail its size in an image `imageHeight` pixels high needs.
     const GpuMesh& MeshFor(const MeshRenderer& renderer, const FrameView& view,
-                           const Matrix4& model);
+                           const Matrix4& model, int imageHeight);
     void GatherMeshes(const FrameView& view, TextureCache& textures);
     void GatherSprites(const FrameView& view, TextureCache& textures);
     void GatherTexts(const FrameView& view, TextureCache& textures);

@@ -88,8 +88,8 @@ void PostProcess::Copy(GLuint source, float scale) {
 }
 
 void PostProcess::BeginGlow(int sceneWidth, int sceneHeight) {
-    Ensure(near_, sceneWidth / 4, sceneHeight / 4);
-    Ensure(wide_, sceneWidth / 8, sceneHeight / 8);
+    Ensure(near_, sceneWidth / kGlowDivisor, sceneHeight / kGlowDivisor);
+    Ensure(wide_, sceneWidth / (2 * kGlowDivisor), sceneHeight / (2 * kGlowDivisor));
     near_.a->Bind();
     const float clearGlow[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, clearGlow);

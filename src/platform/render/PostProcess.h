@@ -15,6 +15,9 @@ class BlurEffect;
 // camera's blur effect.
 class PostProcess {
 public:
+    // The glow image's width and height are the scene's divided by this.
+    static constexpr int kGlowDivisor = 4;
+
     PostProcess();
     ~PostProcess();
 
