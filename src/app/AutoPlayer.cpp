@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "game/IngameManager.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/InterstitialSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Screen.h"
@@ -11,6 +13,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiLayout.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/Flipper.h"
@@ -73,15 +77,14 @@ void AutoPlayer::Render() {
     const double now = platform::Time::time();
     Observe(*manager, now);
     const STATE state = manager->StateCtrl->CurrState();
-    if (LiftPending())
+    // Adverts come between games (on entering the table and after a game over).
+    if (LiftPending() || (state != STATE::PLAY && CloseAdvert(now)))
         return;
     if (state == STATE::READY && now - lastPress_ >= kPressInterval) {
         // A tap in the middle of the ready screen, where "TAP TO START" is.
-        const platform::Vector2 middle(static_cast<float>(platform::Screen::width()) * 0.5f,
-                                       static_cast<float>(platform::Screen::height()) * 0.5f);
-        input_.InjectTouch(kFinger, middle, true);
-        tapAt_ = middle;
-        lastPress_ = now;
+        TapAt({static_cast<float>(platform::Screen::width()) * 0.5f,
+               static_cast<float>(platform::Screen::height()) * 0.5f},
+              now);
         return;
     }
     if (state == STATE::GAME_OVER && now - stateSince_ >= kGameOverWait &&
@@ -111,6 +114,25 @@ bool AutoPlayer::LiftPending() {
         return true;
     }
     return false;
+}
+
+bool AutoPlayer::CloseAdvert(double now) {
+    const auto* sdk = platform::Engine::Current().GetSystem<platform::InterstitialSdk>();
+    const platform::AdOverlay* overlay = sdk ? sdk->overlay() : nullptr;
+    const platform::Button* close = overlay ? overlay->closeButton() : nullptr;
+    if (!close)
+        return false;
+    const std::optional<platform::UiRect> rect =
+        platform::UiLayout::ScreenRectOf(close->gameObject());
+    if (rect && now - lastPress_ >= kPressInterval)
+        TapAt(rect->center(), now);
+    return true;
+}
+
+void AutoPlayer::TapAt(platform::Vector2 point, double now) {
+    input_.InjectTouch(kFinger, point, true);
+    tapAt_ = point;
+    lastPress_ = now;
 }
 
 void AutoPlayer::Observe(IngameManager& manager, double now) {
@@ -155,6 +177,8 @@ void AutoPlayer::PlayFlippers(IngameManager& manager, double now) {
         manager.StateCtrl->CurrState() == STATE::PLAY && manager.BallCtrl && manager.CurrBoard();
     if (playing && attached_ != &manager)
         Attach(manager);
+    if (playing)
+        targets_.Watch(now);
     const std::vector<FlipperHand::BallState> balls =
         playing ? Balls(manager) : std::vector<FlipperHand::BallState>{};
     const std::vector<ShotTable::Aim> aims = Aims();

@@ -20,17 +20,18 @@ class IngameManager;
 
 // A bot for headless runs that plays as a decent player would, through what a player has (the
 // two flipper touches of the input system's virtual touches, the nudge key and the screen's
-// buttons), never by moving a ball. It starts a game with a tap on the ready screen and leaves
-// the game-over card with the back key. Each flipper is played by a FlipperHand that reads every
-// ball's position and velocity: a ball on the bat is let roll to the point of the bat whose
-// shots have best reached the targets the table rewards now (ShotTargets: unlit lamps of the
-// slot's start group, standing drop targets, the coin target, bumpers, lane mouths), and struck
-// there; a falling ball is swung at the time before its landing whose shots from that landing
-// point best reach them; what each stroke does is learned from the shots of the run. With no bat
-// swinging it changes lanes as players do: a tap of the flipper that moves the lit lamp of a lamp
-// pair out of the lane a climbing ball is about to roll through. It nudges when a ball heads down
-// an outlane. After a game over it goes back to the ready screen and plays again. It decides at the
-// end of each frame; its presses reach the game in the next frame.
+// buttons), never by moving a ball. It closes an interstitial advert with its close button,
+// starts a game with a tap on the ready screen and leaves the game-over card with the back key.
+// Each flipper is played by a FlipperHand that reads every ball's position and velocity: a ball on
+// the bat is let roll to the point of the bat whose shots have best reached the targets the table
+// rewards now (ShotTargets: unlit lamps of the slot's start group, standing drop targets, the coin
+// target, bumpers, lane mouths), and struck there; a falling ball is swung at the time before its
+// landing whose shots from that landing point best reach them; what each stroke does is learned
+// from the shots of the run. With no bat swinging it changes lanes as players do: a tap of the
+// flipper that moves the lit lamp of a lamp pair out of the lane a climbing ball is about to roll
+// through. It nudges when a ball heads down an outlane. After a game over it goes back to the ready
+// screen and plays again. It decides at the end of each frame; its presses reach the game in the
+// next frame.
 class AutoPlayer : public platform::EngineSystem {
 public:
     struct Stats {
@@ -71,6 +72,9 @@ private:
     void NudgeOutlaneBalls(const std::vector<FlipperHand::BallState>& balls, double now);
     // Lifts the finger or the back key pressed in the previous frame; true if it did.
     bool LiftPending();
+    // Taps the close button of an interstitial advert on the screen; true while one is shown.
+    bool CloseAdvert(double now);
+    void TapAt(platform::Vector2 point, double now);
 
     platform::InputSystem& input_;
     Stats stats_;

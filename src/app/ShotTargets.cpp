@@ -1,5 +1,7 @@
 #include "app/ShotTargets.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CylinderCollider.h"
@@ -28,6 +30,7 @@ constexpr float kDefaultHalfWidth = 1.0f;
 
 void ShotTargets::Find(const platform::Engine& engine) {
     targets_.clear();
+    entered_.clear();
     Slot* slot = engine.FindObjectOfType<Slot>();
     slot_ = slot;
     if (slot && slot->StartGroup) {
@@ -54,6 +57,24 @@ void ShotTargets::Find(const platform::Engine& engine) {
 
 void ShotTargets::Add(Kind kind, platform::Component& component, float halfWidth) {
     targets_.push_back({kind, component.transform().position(), halfWidth, &component});
+    entered_.push_back(-1.0);
+}
+
+void ShotTargets::Watch(double now) {
+    now_ = now;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        if (targets_[i].kind != Kind::LaneMouth)
+            continue;
+        const auto* mouth = static_cast<const BoundActor*>(targets_[i].component.get());
+        if (entered_[i] < 0.0 || (mouth && mouth->NowBound()))
+            entered_[i] = now;
+    }
+}
+
+double ShotTargets::LaneMouthWorth(size_t i) const {
+    const double waited = entered_[i] < 0.0 ? 0.0 : now_ - entered_[i];
+    return kLaneMouthWorth +
+           kNeglectedLaneWorth * std::clamp(waited / kLaneNeglectSeconds, 0.0, 1.0);
 }
 
 double ShotTargets::Worth(size_t i) const {
@@ -87,7 +108,7 @@ double ShotTargets::Worth(size_t i) const {
         case Kind::Bumper:
             return kBumperWorth;
         case Kind::LaneMouth:
-            return kLaneMouthWorth;
+            return LaneMouthWorth(i);
     }
     return 0.0;
 }

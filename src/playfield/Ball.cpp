@@ -54,7 +54,18 @@ Vector3 Ball::GetMaximumSpeed(const Vector3& speed, float force) const {
     return Vector3(speed.x * k, kLaunchDownSpeed, speed.z * k);
 }
 
+void Ball::OnEnable() {
+    if (!freezeWhenBack)
+        return;
+    freezeWhenBack = false;
+    StartSequence(FreezeWhenBack());
+}
+
 void Ball::SetSizeChange(float _size, float _time) {
+    if (!gameObject().activeInHierarchy()) {
+        transform().SetLocalScale(Vector3(originSize * _size));
+        return;
+    }
     StartSequence(SizeChange(originSize * _size, _time));
 }
 
@@ -102,7 +113,20 @@ void Ball::SetInvisible(bool _visible, bool _destroy) {
 }
 
 void Ball::StopBall(bool _stop) {
+    frozen = _stop;
+    if (!gameObject().activeInHierarchy()) {
+        freezeWhenBack = _stop;
+        return;
+    }
     StartSequence(ChangeMode(_stop));
+}
+
+// Whatever brought the ball back (a warp's exit kick) sets its velocity after activating it, so
+// the freeze waits a frame to keep that velocity.
+platform::Sequence Ball::FreezeWhenBack() {
+    co_await platform::NextFrame{};
+    if (frozen)
+        co_await ChangeMode(true);
 }
 
 platform::Sequence Ball::ChangeMode(bool _stop) {

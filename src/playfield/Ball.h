@@ -28,6 +28,7 @@ public:
     platform::Ref<platform::ParticleSystem> Particle;
 
     void VisitFields(platform::FieldVisitor& v) override;
+    void OnEnable() override;
     void FixedUpdate() override;
 
     int Number() const { return number; }
@@ -37,10 +38,13 @@ public:
     // The velocity a kicker gives the ball: the larger horizontal component of `speed` becomes
     // exactly the smaller of MaximumSpeed and `force`, the other keeps its proportion.
     platform::Vector3 GetMaximumSpeed(const platform::Vector3& speed, float force) const;
-    // Grows or shrinks the ball to `_size` times its size at Initialize over `_time` seconds.
+    // Grows or shrinks the ball to `_size` times its size at Initialize over `_time` seconds; a
+    // ball out of play for the moment (its object inactive, as inside a warp) takes it at once.
     void SetSizeChange(float _size, float _time);
     void SetInvisible(bool _visible, bool _destroy);
-    // Freezes (true) or releases (false) the ball, keeping its velocity across the freeze.
+    // Freezes (true) or releases (false) the ball, keeping its velocity across the freeze. A ball
+    // out of play for the moment is frozen one frame after it is back, with the velocity it came
+    // back with, if the freeze still holds then.
     void StopBall(bool _stop);
 
     float OriginSize() const { return originSize; }
@@ -49,8 +53,12 @@ public:
 private:
     platform::Sequence SizeChange(float _size, float _time);
     platform::Sequence ChangeMode(bool _stop);
+    platform::Sequence FreezeWhenBack();
 
     platform::Vector3 saveVelocity{0.0f};
+    // The last freeze request, and whether it came while the ball was out of play.
+    bool frozen = false;
+    bool freezeWhenBack = false;
     float originSize = 1.0f;
     int number = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
+#include "playfield/BoundActor.h"
 #include "playfield/Flipper.h"
 #include "playfield/GroupItem.h"
 #include "playfield/GroupPoint.h"
@@ -105,6 +106,34 @@ TEST_F(AimingSceneTest, TheTargetsAreFoundByTypeAndAreWorthAShotOnlyWhileTheySco
             EXPECT_GT(targets.Worth(i), before[i]) << i;
         else
             EXPECT_EQ(targets.Worth(i), before[i]) << i;
+    }
+}
+
+// A lane mouth no ball enters grows in worth over a minute of watching, up to the worth of a
+// shot not made yet, and falls back once a ball passes it; the others keep theirs.
+TEST_F(AimingSceneTest, ALaneMouthNoBallEntersGrowsInWorthUntilABallPassesIt) {
+    std::vector<size_t> mouths;
+    for (size_t i = 0; i < targets.targets().size(); ++i) {
+        if (targets.targets()[i].kind == Kind::LaneMouth)
+            mouths.push_back(i);
+    }
+    ASSERT_FALSE(mouths.empty());
+    targets.Watch(100.0);
+    const size_t first = mouths.front();
+    EXPECT_DOUBLE_EQ(targets.Worth(first), ShotTargets::kLaneMouthWorth);
+    targets.Watch(130.0);
+    EXPECT_DOUBLE_EQ(targets.Worth(first),
+                     ShotTargets::kLaneMouthWorth + 0.5 * ShotTargets::kNeglectedLaneWorth);
+    targets.Watch(1000.0);
+    EXPECT_DOUBLE_EQ(targets.Worth(first),
+                     ShotTargets::kLaneMouthWorth + ShotTargets::kNeglectedLaneWorth);
+    static_cast<BoundActor*>(targets.targets()[first].component.get())->BoundingNow();
+    targets.Watch(1001.0);
+    EXPECT_DOUBLE_EQ(targets.Worth(first), ShotTargets::kLaneMouthWorth);
+    for (size_t i = 1; i < mouths.size(); ++i) {
+        EXPECT_DOUBLE_EQ(targets.Worth(mouths[i]),
+                         ShotTargets::kLaneMouthWorth + ShotTargets::kNeglectedLaneWorth)
+            << mouths[i];
     }
 }
 

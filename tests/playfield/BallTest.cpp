@@ -129,6 +129,35 @@ TEST_F(BallTest, FreezeKeepsTheVelocityAndReleaseRestoresItAFrameLater) {
     EXPECT_EQ(ball->Rig->collisionDetectionMode(), CollisionDetectionMode::ContinuousDynamic);
 }
 
+// A ball inside a warp has its object switched off while the table changes its balls: it takes
+// a new size at once, and a freeze that still holds when it is back stops it with the velocity
+// it came back with; a freeze lifted while it was away leaves it free.
+TEST_F(BallTest, ABallOutOfPlayTakesSizeAndFreezeWhenItIsBack) {
+    platform::GameObject& object = ball->gameObject();
+    object.SetActive(false);
+    ball->SetSizeChange(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(ball->transform().localScale().x, ball->OriginSize() * 0.5f);
+
+    ball->StopBall(true);
+    object.SetActive(true);
+    ball->Rig->SetVelocity(Vector3(0.0f, -15.0f, 30.0f));
+    Frames(1);
+    EXPECT_EQ(ball->SavedVelocity(), Vector3(0.0f, -15.0f, 30.0f));
+    Frames(1);
+    EXPECT_TRUE(ball->Rig->isKinematic());
+    ball->StopBall(false);
+    Frames(1);
+    EXPECT_FALSE(ball->Rig->isKinematic());
+    EXPECT_EQ(ball->Rig->velocity(), Vector3(0.0f, -15.0f, 30.0f));
+
+    object.SetActive(false);
+    ball->StopBall(true);
+    ball->StopBall(false);
+    object.SetActive(true);
+    Frames(2);
+    EXPECT_FALSE(ball->Rig->isKinematic());
+}
+
 class BallPhysicsTest : public GameFlowFixture {
 protected:
     void SetUp() override {

@@ -11,6 +11,7 @@
 #include "app/AutoPlayer.h"
 #include "app/PlayStats.h"
 #include "game/IngameManager.h"
+#include "platform/ads/InterstitialSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
@@ -125,6 +126,9 @@ TEST_F(IngameSceneTest, EachFlipperCollidesUpToTheEndOfItsDrawnRubber) {
 TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     AutoPlayer bot(input);
     engine.AddSystem(&bot);
+    // A life won on the mini board gives the game one more ball to lose.
+    int livesWon = 0;
+    manager->Events.LifeWon.Add([&livesWon](float) { ++livesWon; });
     int flips = 0;
     bool wasHeld = false;
     for (int i = 0; i < 60 * 600 && bot.stats().gamesPlayed < 2; ++i) {
@@ -136,11 +140,36 @@ TEST_F(IngameSceneTest, AutoPlayerPlaysGamesToTheEndAndStartsAgain) {
     }
     engine.RemoveSystem(&bot);
     EXPECT_EQ(bot.stats().gamesPlayed, 2);
-    EXPECT_EQ(bot.stats().ballsLost, 6);
+    EXPECT_EQ(bot.stats().ballsLost, 6 + livesWon);
     EXPECT_EQ(bot.stats().scores.size(), 2u);
     EXPECT_GT(flips, 0);
-    std::printf("bot: %.1f simulated seconds for two games, %d flips\n", engine.clock().time,
-                flips);
+    std::printf("bot: %.1f simulated seconds for two games, %d flips, %d lives won\n",
+                engine.clock().time, flips, livesWon);
+}
+
+// An interstitial advert over the ready screen catches every touch: the bot closes it with its
+// close button, as a player does, and then starts a game.
+TEST_F(IngameSceneTest, AutoPlayerClosesAnAdvertOverTheReadyScreenAndPlays) {
+    platform::InterstitialSettings quick;
+    quick.startupDelaySeconds = 0.1f;
+    quick.loadDelaySeconds = 0.1f;
+    platform::InterstitialSdk ads(quick);
+    engine.AddSystem(&ads);
+    ads.InitInterstitial();
+    Seconds(0.2f);
+    ads.LoadInterstitial();
+    Seconds(0.2f);
+    ads.ShowInterstitial();
+    Seconds(0.1f);
+    ASSERT_TRUE(ads.IsShowing());
+    ASSERT_EQ(State(), STATE::READY);
+    AutoPlayer bot(input);
+    engine.AddSystem(&bot);
+    Seconds(3.0f);
+    EXPECT_FALSE(ads.IsShowing());
+    EXPECT_EQ(State(), STATE::PLAY);
+    engine.RemoveSystem(&bot);
+    engine.RemoveSystem(&ads);
 }
 
 namespace {
