@@ -11,6 +11,7 @@ run() {
 run game bench/game_figures.sh
 run latency taskset -c 0 "$bench/latency_bench"
 run core taskset -c 0 "$bench/core_bench"
+run table taskset -c 0 "$bench/table_bench"
 run physics taskset -c 0 "$bench/physics_bench"
 run audio taskset -c 0 "$bench/platform/audio/audio_bench"
 run "render, one core" taskset -c 0 "$bench/render_bench"

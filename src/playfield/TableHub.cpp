@@ -1,5 +1,7 @@
 #include "playfield/TableHub.h"
 
+#include <cstdint>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -9,9 +11,16 @@
 #include "playfield/PinballBoard.h"
 
 namespace {
-platform::Ref<TableHub>& CachedInstance() {
-    static platform::Ref<TableHub> instance;
-    return instance;
+// The hub found last; after a search that found none, the engine's components version then,
+// so that objects are searched again only once a component has been added or enabled.
+struct HubLookup {
+    platform::Ref<TableHub> hub;
+    std::uint64_t noneSince = 0;
+};
+
+HubLookup& LastLookup() {
+    static HubLookup lookup;
+    return lookup;
 }
 }  // namespace
 
@@ -41,10 +50,15 @@ void TableHub::OnEffectRequested(const EffectRequest& request) {
 }
 
 TableHub* TableHub::Current() {
-    platform::Ref<TableHub>& cached = CachedInstance();
-    if (!cached && platform::Engine::HasCurrent())
-        cached = platform::FindObjectOfType<TableHub>();
-    return cached.get();
+    HubLookup& last = LastLookup();
+    if (last.hub || !platform::Engine::HasCurrent())
+        return last.hub.get();
+    const platform::Engine& engine = platform::Engine::Current();
+    if (last.noneSince == engine.ComponentsVersion())
+        return nullptr;
+    last.hub = engine.FindObjectOfType<TableHub>();
+    last.noneSince = last.hub ? 0 : engine.ComponentsVersion();
+    return last.hub.get();
 }
 
 void TableHub::CreateBoard() {

@@ -29,7 +29,8 @@ public:
     int bumpSkipFrame = 3;
 
     // The hub of the loaded table scene (its one active TableHub, whatever its object is called),
-    // or null outside one.
+    // or null outside one. Asked every frame: the hub found is kept, and a search that finds none
+    // is repeated only once a component has been added or enabled.
     static TableHub* Current();
 
     PinballBoard* CurrBoard() const { return currBoard.get(); }

@@ -2,21 +2,14 @@
 
 #include <vector>
 
+#include "TableRun.h"
 #include "app/AutoPlayer.h"
-#include "app/ComponentCatalog.h"
 #include "app/FlipperHand.h"
 #include "app/ShotTargets.h"
 #include "game/IngameManager.h"
-#include "game/Util.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/BoundActor.h"
@@ -34,38 +27,14 @@ using STATE = IngameState::STATE;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // The real "Ingame" table, headless, with a game started.
-class AimingSceneTest : public ::testing::Test {
+class AimingSceneTest : public ::testing::Test, protected TableRun {
 protected:
     void SetUp() override {
-        platform::PlayerPrefs::OpenInMemory();
-        Util::SetEncryptBase();
-        platform::Random::InitState(5);
-        platform::Screen::SetSize(540, 960);
-        RegisterAllComponents();
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        physics.Install(engine);
-        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Current();
-        ASSERT_NE(manager, nullptr);
-        Seconds(0.7f);
-        input.InjectTouch(40, {270.0f, 480.0f}, true);
-        Seconds(0.1f);
-        input.InjectTouch(40, {270.0f, 480.0f}, false);
-        Seconds(0.1f);
-        ASSERT_EQ(manager->StateCtrl->CurrState(), STATE::PLAY);
+        ASSERT_EQ(Load(), "");
+        StartGame();
+        ASSERT_EQ(State(), STATE::PLAY);
         targets.Find(engine);
-    }
-    void TearDown() override {
-        engine.RemoveSystem(&ui);
-        engine.RemoveSystem(&input);
-    }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            engine.Frame(kFrame);
     }
     int CountOf(Kind kind) const {
         int n = 0;
@@ -73,7 +42,7 @@ protected:
             n += target.kind == kind;
         return n;
     }
-    Ball& TheBall() const { return *manager->BallCtrl->CurrentBallList().front(); }
+    Ball& TheBall() const { return *Balls().front(); }
     // Puts the ball at rest on the left bat, `along` from the pivot.
     void PlaceOnBat(const FlipperHand::Bat& bat, float along) {
         Vector3 p = bat.pivot + bat.along * along + bat.normal * FlipperHand::kRestHeight;
@@ -97,11 +66,6 @@ protected:
         }
     }
 
-    platform::Engine engine;
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
-    IngameManager* manager = nullptr;
     ShotTargets targets;
     bool leftHeld = false;
 };

@@ -5,23 +5,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "TableRun.h"
 #include "app/AutoPlayer.h"
-#include "app/ComponentCatalog.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
 #include "game/SoundObject.h"
-#include "game/Util.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/Collision.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/BlurEffect.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/CameraContorl.h"
@@ -36,53 +29,31 @@ using FOLLOW = CameraContorl::FOLLOW;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
+// An audio system that tracks what plays; a base of the test, so that it is made before the
+// table run that drives it and outlives it.
+struct TrackedAudio {
+    platform::AudioSystem audio{platform::AudioSettings{false}};
+};
+
 // The real "Ingame" scene, headless, with physics, input, the interface's touch handling and an
 // audio system that tracks what plays.
-class CameraSceneTest : public ::testing::Test {
+class CameraSceneTest : public ::testing::Test, protected TrackedAudio, protected TableRun {
 protected:
+    CameraSceneTest()
+        : TableRun({.width = kWidth, .height = kHeight, .seed = 11, .extra = {&audio}}) {}
     void SetUp() override {
-        platform::PlayerPrefs::OpenInMemory();
-        platform::PlayerPrefs::DeleteAll();
-        Util::SetEncryptBase();
-        platform::Random::InitState(11);
-        platform::Screen::SetSize(kWidth, kHeight);
-        RegisterAllComponents();
         for (const char* name :
              {"Ball", "BG", "Bumper", "Coin", "Lobby", "Slingshot", "Spinner", "Target"}) {
             audio.clips().Add(platform::AudioClip(name, 1000, std::vector<float>(4000, 0.2f)));
         }
-        engine.AddSystem(&audio);
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        physics.Install(engine);
-        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Current();
-        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(Load(), "");
         ASSERT_TRUE(manager->CamCtrl);
         camCtrl = manager->CamCtrl.get();
         camera = camCtrl->GetComponent<platform::Camera>();
         ASSERT_NE(camera, nullptr);
-    }
-    void TearDown() override {
-        engine.RemoveSystem(&ui);
-        engine.RemoveSystem(&input);
-        engine.RemoveSystem(&audio);
-    }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            engine.Frame(kFrame);
-    }
-    STATE State() const { return manager->StateCtrl->CurrState(); }
-    void TapStart() {
-        const Vector2 middle(270.0f, 480.0f);
-        input.InjectTouch(40, middle, true);
-        Seconds(0.1f);
-        input.InjectTouch(40, middle, false);
-        Seconds(0.1f);
     }
     int CountPlaying(const std::string& clip) const {
         int count = 0;
@@ -102,12 +73,6 @@ protected:
         return std::min({p.x, kWidth - p.x, p.y, kHeight - p.y});
     }
 
-    platform::Engine engine;
-    platform::AudioSystem audio{platform::AudioSettings{false}};
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
-    IngameManager* manager = nullptr;
     CameraContorl* camCtrl = nullptr;
     platform::Camera* camera = nullptr;
 };
@@ -140,8 +105,7 @@ TEST_F(CameraSceneTest, ReadyScreenAndGameStartDriveMusicBlurCameraAndEffects) {
 
 TEST_F(CameraSceneTest, LostBallsShakeTheCameraAndGameOverRestoresTheSingleBallFraming) {
     const platform::Quaternion rest = platform::QuaternionFromEuler(camCtrl->StartAngle);
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     for (int life = 0; life < 2; ++life) {
         manager->BallCtrl->CurrentBallList().front()->DestroyThisBall();
         ASSERT_EQ(State(), STATE::CONTINUE_WAIT);
@@ -171,8 +135,7 @@ TEST_F(CameraSceneTest, LostBallsShakeTheCameraAndGameOverRestoresTheSingleBallF
 }
 
 TEST_F(CameraSceneTest, PressedFlippersAndPostsClickWhenABallTouchesThem) {
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     ASSERT_FALSE(manager->BallCtrl->CurrentBallList().empty());
     platform::Collision contact;
     contact.gameObject = &manager->BallCtrl->CurrentBallList().front()->gameObject();

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include <unistd.h>
-
+#include "ScratchAssets.h"
 #include "game/EncryptPrefs.h"
 #include "game/StartUp.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Paths.h"
 #include "platform/core/Time.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Image.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,14 +17,8 @@ class StartUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::PlayerPrefs::OpenInMemory();
-        realAssets = platform::Paths::Assets();
-        scratch = fs::temp_directory_path() / ("startup-test-assets-" + std::to_string(::getpid()));
-        fs::remove_all(scratch);
-        fs::create_directories(scratch / "scenes");
-        fs::create_directory_symlink(fs::absolute(fs::path(realAssets) / "config"),
-                                     scratch / "config");
-        std::ofstream(scratch / "scenes" / "Ingame.json") << R"({"objects": []})";
-        platform::Paths::SetAssets(scratch.string());
+        assets.Link("config");
+        assets.WriteScene("Ingame");
 
         platform::GameObject* object = engine.CreateObject("StartUp");
         logo = engine.CreateObject("Logo", object)->AddComponent<platform::Image>();
@@ -42,18 +28,13 @@ protected:
         platform::Time::SetTargetFrameRate(30);
         object->SetActive(true);
     }
-    void TearDown() override {
-        platform::Paths::SetAssets(realAssets);
-        fs::remove_all(scratch);
-    }
     void Seconds(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
             engine.Frame(kFrame);
     }
 
     platform::Engine engine;
-    std::string realAssets;
-    fs::path scratch;
+    ScratchAssets assets{"startup-test-assets"};
     platform::Image* logo = nullptr;
     StartUp* startUp = nullptr;
 };

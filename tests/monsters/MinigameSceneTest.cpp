@@ -3,28 +3,22 @@
 #include <filesystem>
 #include <string>
 
+#include "TableRun.h"
 #include "app/AutoPlayer.h"
-#include "app/ComponentCatalog.h"
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
 #include "game/SoundManager.h"
-#include "game/Util.h"
 #include "monsters/CatMonster.h"
 #include "monsters/GroupMonster.h"
 #include "monsters/MinigameControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Device.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
 #include "playfield/BallControl.h"
 #include "ui/IngameUIManager.h"
 
@@ -33,66 +27,32 @@ using STATE = IngameState::STATE;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // The mode button's centre on a 540x960 screen (bottom-left origin): the lower part of the
 // ready screen, 210 reference units above the bottom at half scale.
 const Vector2 kModeButton{270.0f, 105.0f};
-const Vector2 kScreenMiddle{270.0f, 480.0f};
 
 // The real "Minigame" scene, headless, with physics, input and the interface's touch handling.
-class MinigameSceneTest : public ::testing::Test {
+class MinigameSceneTest : public ::testing::Test, protected TableRun {
 protected:
     void SetUp() override {
-        platform::PlayerPrefs::OpenInMemory();
-        Util::SetEncryptBase();
-        platform::Random::InitState(5);
-        platform::Screen::SetSize(540, 960);
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
-        RegisterAllComponents();
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        physics.Install(engine);
         Load("Minigame");
     }
-    void TearDown() override {
-        engine.RemoveSystem(&ui);
-        engine.RemoveSystem(&input);
-        platform::Device::SetLanguageOverride(std::nullopt);
-    }
+    void TearDown() override { platform::Device::SetLanguageOverride(std::nullopt); }
 
-    void Load(const std::string& scene) {
-        ASSERT_EQ(engine.LoadSceneNow(scene), "");
-        ASSERT_NE(Manager(), nullptr);
-    }
+    void Load(const std::string& scene) { ASSERT_EQ(TableRun::Load(scene), ""); }
     static IngameManager* Manager() { return IngameManager::Current(); }
     static MinigameControl* Control() { return Manager()->Minigame.get(); }
     static IngameUIManager* Interface() {
         return dynamic_cast<IngameUIManager*>(Manager()->UIManager.get());
     }
-    static STATE State() { return Manager()->StateCtrl->CurrState(); }
     static size_t BallCount() { return Manager()->BallCtrl->CurrentBallList().size(); }
 
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            engine.Frame(kFrame);
-    }
-    void Tap(const Vector2& where) {
-        input.InjectTouch(41, where, true);
-        Seconds(0.1f);
-        input.InjectTouch(41, where, false);
-        Seconds(0.1f);
-    }
-    // Taps the full-screen start button once the ready screen accepts it.
+    // Starts a round from the ready screen.
     void TapStart() {
-        Seconds(0.6f);
-        Tap(kScreenMiddle);
+        StartGame();
         ASSERT_EQ(State(), STATE::PLAY);
     }
-
-    platform::Engine engine;
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
 };
 
 TEST_F(MinigameSceneTest, TheSceneIsWiredForATimedRound) {
@@ -172,7 +132,7 @@ TEST_F(MinigameSceneTest, TheModeButtonsSwitchScenesAndThePersistentObjectsCarry
     DataManager* data = DataManager::Instance();
     SoundManager* sound = SoundManager::Instance();
     Seconds(0.6f);
-    Tap(kModeButton);
+    TapAt(kModeButton);
     ASSERT_EQ(platform::ActiveSceneName(), "Ingame");
     EXPECT_EQ(DataManager::Instance(), data);
     EXPECT_EQ(SoundManager::Instance(), sound);
@@ -185,7 +145,7 @@ TEST_F(MinigameSceneTest, TheModeButtonsSwitchScenesAndThePersistentObjectsCarry
 
     Load("Ingame");
     Seconds(0.6f);
-    Tap(kModeButton);
+    TapAt(kModeButton);
     ASSERT_EQ(platform::ActiveSceneName(), "Minigame");
     EXPECT_EQ(DataManager::Instance(), data);
     TapStart();

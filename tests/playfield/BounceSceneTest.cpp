@@ -4,23 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "TableRun.h"
 #include "app/AutoPlayer.h"
 #include "app/BallTouches.h"
-#include "app/ComponentCatalog.h"
-#include "game/IngameManager.h"
-#include "game/Util.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Layers.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/input/InputSystem.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/prefs/PlayerPrefs.h"
-#include "platform/ui/UiSystem.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // Simulated seconds the bot may play before every element kind must have been touched.
 constexpr double kPlayLimit = 600.0;
 
@@ -39,33 +28,21 @@ bool AllTouched(const std::map<std::string, long long>& counts) {
 }
 
 TEST(BounceSceneTest, TheAutoplayBotReachesEveryBounceElementOfTheTable) {
-    platform::PlayerPrefs::OpenInMemory();
-    Util::SetEncryptBase();
-    platform::Random::InitState(11);
-    platform::Screen::SetSize(540, 960);
-    RegisterAllComponents();
-    platform::Engine engine;
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
-    engine.AddSystem(&input);
-    engine.AddSystem(&ui);
-    physics.Install(engine);
+    TableRun run({.seed = 11});
     BallTouches touches;
-    touches.Watch(physics);
-    ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-    AutoPlayer bot(input);
-    engine.AddSystem(&bot);
-    while (engine.clock().time < kPlayLimit && !AllTouched(touches.Counts()))
-        engine.Frame(kFrame);
-    engine.RemoveSystem(&bot);
-    engine.RemoveSystem(&ui);
-    engine.RemoveSystem(&input);
+    touches.Watch(run.physics);
+    ASSERT_EQ(run.Load(), "");
+    AutoPlayer bot(run.input);
+    run.engine.AddSystem(&bot);
+    while (run.engine.clock().time < kPlayLimit && !AllTouched(touches.Counts()))
+        run.engine.Frame(TableRun::kFrame);
+    run.engine.RemoveSystem(&bot);
 
     const auto& counts = touches.Counts();
     for (const std::string& kind : kElementKinds)
         EXPECT_TRUE(counts.contains(kind)) << kind << " never touched";
-    std::printf("every bounce element touched after %.1f simulated seconds\n", engine.clock().time);
+    std::printf("every bounce element touched after %.1f simulated seconds\n",
+                run.engine.clock().time);
 }
 
 }  // namespace

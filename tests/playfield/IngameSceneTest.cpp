@@ -7,24 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "TableRun.h"
 #include "app/AutoPlayer.h"
-#include "app/ComponentCatalog.h"
 #include "app/PlayStats.h"
 #include "game/IngameManager.h"
-#include "game/Util.h"
 #include "platform/ads/InterstitialSdk.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
-#include "platform/core/Screen.h"
-#include "platform/input/InputSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/UiSystem.h"
 #include "playfield/Ball.h"
 #include "playfield/BallControl.h"
 #include "playfield/CoinTargetPoint.h"
@@ -46,56 +39,11 @@ using STATE = IngameState::STATE;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 // The real "Ingame" scene, headless, with physics, input and the interface's touch handling.
-class IngameSceneTest : public ::testing::Test {
+class IngameSceneTest : public ::testing::Test, protected TableRun {
 protected:
-    void SetUp() override {
-        platform::PlayerPrefs::OpenInMemory();
-        Util::SetEncryptBase();
-        platform::Random::InitState(3);
-        platform::Screen::SetSize(540, 960);
-        RegisterAllComponents();
-        engine.AddSystem(&input);
-        engine.AddSystem(&ui);
-        physics.Install(engine);
-        ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
-        manager = IngameManager::Current();
-        ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override {
-        engine.RemoveSystem(&ui);
-        engine.RemoveSystem(&input);
-    }
-    void Seconds(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i)
-            engine.Frame(kFrame);
-    }
-    STATE State() const { return manager->StateCtrl->CurrState(); }
-    // The ball in play, waiting for the next one to be launched after a loss.
-    Ball* LiveBall() {
-        for (int i = 0; i < 60 * 5 && (State() != STATE::PLAY || Balls().empty()); ++i)
-            engine.Frame(kFrame);
-        return State() == STATE::PLAY && !Balls().empty() ? Balls().front().get() : nullptr;
-    }
-    const std::vector<platform::Ref<Ball>>& Balls() const {
-        return manager->BallCtrl->CurrentBallList();
-    }
-    // A finger down and up on the middle of the screen: the full-screen start button.
-    void TapStart() {
-        const Vector2 middle(270.0f, 480.0f);
-        input.InjectTouch(40, middle, true);
-        Seconds(0.1f);
-        input.InjectTouch(40, middle, false);
-        Seconds(0.1f);
-    }
-
-    platform::Engine engine;
-    platform::InputSystem input;
-    platform::UiSystem ui;
-    platform::PhysicsSystem physics{platform::PhysicsSettings::LoadProject()};
-    IngameManager* manager = nullptr;
+    IngameSceneTest() : TableRun({.seed = 3}) {}
+    void SetUp() override { ASSERT_EQ(Load(), ""); }
 };
 
 TEST_F(IngameSceneTest, StartLaunchDrainLoseALifeCountAndPlayTheNextBall) {
@@ -130,8 +78,7 @@ TEST_F(IngameSceneTest, StartLaunchDrainLoseALifeCountAndPlayTheNextBall) {
 }
 
 TEST_F(IngameSceneTest, HeldFlipperSwingsUpAndTheStartBallStaysOnTheTable) {
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     input.PressVirtual(platform::ScreenSide::Left, true);
     Seconds(0.3f);
     auto* left = manager->CurrBoard()->LeftFlipper.get();
@@ -256,19 +203,16 @@ TEST_F(IngameSceneTest, ABallOnATargetBackRollsBackIntoPlay) {
                          {behind.x, 1.0f, behind.z},
                          target->transform().position().z - 3.0f});
     }
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     for (const BackSpot& spot : spots) {
         SCOPED_TRACE(spot.where);
-        Ball* ball = LiveBall();
+        Ball* ball = Shoot(spot.position, Vector3(0.0f));
         ASSERT_NE(ball, nullptr);
-        ball->transform().SetPosition(spot.position);
-        ball->Rig->SetVelocity(Vector3(0.0f));
         float lowest = spot.position.z;
-        for (int i = 0; i < 60 * 6 && lowest >= spot.playZ; ++i) {
-            engine.Frame(kFrame);
+        PlayUntil(6.0f, [&] {
             lowest = std::min(lowest, ball->transform().position().z);
-        }
+            return lowest < spot.playZ;
+        });
         EXPECT_LT(lowest, spot.playZ);
     }
 }
@@ -283,8 +227,7 @@ TEST_F(IngameSceneTest, EveryDropTargetFaceFallsToABallRolledAtItAndTheBankPaysA
     auto* coinTarget = engine.FindObjectOfType<CoinTargetPoint>();
     ASSERT_NE(coinTarget, nullptr);
     targets.push_back(coinTarget);
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     const int scoreBefore = manager->Session.Score();
     for (DropTarget* target : targets) {
         SCOPED_TRACE(target->gameObject().name);
@@ -292,13 +235,8 @@ TEST_F(IngameSceneTest, EveryDropTargetFaceFallsToABallRolledAtItAndTheBankPaysA
         // Rolled straight at the face from a few units in front of it, as a shot arrives.
         const Vector3 front = glm::normalize(target->transform().parent()->forward());
         const Vector3 start = target->transform().position() + front * 5.0f;
-        Ball* ball = LiveBall();
-        ASSERT_NE(ball, nullptr);
-        ball->transform().SetPosition(Vector3(start.x, 1.0f, start.z));
-        ball->Rig->SetVelocity(-front * 30.0f);
-        for (int i = 0; i < 60 && !target->Down; ++i)
-            engine.Frame(kFrame);
-        EXPECT_TRUE(target->Down);
+        ASSERT_NE(Shoot(Vector3(start.x, 1.0f, start.z), -front * 30.0f), nullptr);
+        EXPECT_TRUE(PlayUntil(1.0f, [&] { return target->Down; }));
     }
     // Three targets at 200 and the bank's bonus once the last is down.
     Seconds(bank->ResetTime + 0.5f);
@@ -313,20 +251,15 @@ TEST_F(IngameSceneTest, EachTopLaneLightsItsLampAndTheFourSpinTheSlot) {
     ASSERT_NE(slot->StartGroup.get(), nullptr);
     const auto& lamps = slot->StartGroup->items;
     ASSERT_EQ(lamps.size(), 4u);
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     for (const auto& lamp : lamps) {
         SCOPED_TRACE(lamp->transform().position().x);
         ASSERT_FALSE(slot->Rolling());
         ASSERT_FALSE(lamp->Activate);
         // A shot up the table under the lane, past everything below the lanes.
-        Ball* ball = LiveBall();
-        ASSERT_NE(ball, nullptr);
-        ball->transform().SetPosition(Vector3(lamp->transform().position().x, 1.0f, 87.0f));
-        ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 40.0f));
-        for (int i = 0; i < 60 && !lamp->Activate; ++i)
-            engine.Frame(kFrame);
-        EXPECT_TRUE(lamp->Activate);
+        const Vector3 underTheLane(lamp->transform().position().x, 1.0f, 87.0f);
+        ASSERT_NE(Shoot(underTheLane, Vector3(0.0f, 0.0f, 40.0f)), nullptr);
+        EXPECT_TRUE(PlayUntil(1.0f, [&] { return lamp->Activate; }));
     }
     Seconds(0.1f);
     EXPECT_TRUE(slot->Rolling());
@@ -348,103 +281,147 @@ TEST_F(IngameSceneTest, ABallRollingAcrossTheTopCannotPassOverTheLaneGuides) {
     };
     // Along the arch, from beside the outer lanes towards the other side.
     const Roll rolls[] = {{"the right", right + 4.5f, -45.0f}, {"the left", left - 4.5f, 45.0f}};
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     for (const Roll& roll : rolls) {
         SCOPED_TRACE(roll.from);
-        Ball* ball = LiveBall();
+        Ball* ball = Shoot(Vector3(roll.x, 1.0f, 96.2f), Vector3(roll.vx, 0.0f, 4.0f));
         ASSERT_NE(ball, nullptr);
-        ball->transform().SetPosition(Vector3(roll.x, 1.0f, 96.2f));
-        ball->Rig->SetVelocity(Vector3(roll.vx, 0.0f, 4.0f));
-        for (int i = 0; i < 90; ++i) {
-            engine.Frame(kFrame);
+        PlayUntil(1.5f, [&] {
             const Vector3 p = ball->transform().position();
             if (p.z < 91.0f)
-                break;
+                return true;
             // Up among the lanes the ball stays in the lane it reached or on its own side.
             if (roll.vx < 0.0f)
                 EXPECT_GT(p.x, left) << "at z " << p.z;
             else
                 EXPECT_LT(p.x, right) << "at z " << p.z;
+            return false;
+        });
+    }
+}
+
+namespace {
+
+// What the routes of the table lead to, found once on the loaded table, and the ball shot in.
+struct RouteMarks {
+    Vector3 tableOrigin{0.0f};
+    Vector3 lowerWarp{0.0f};
+    Vector3 leftTunnel{0.0f};
+    std::vector<const GroupItem*> topLanes;
+    const Shooter* shooter = nullptr;
+    const Ball* ball = nullptr;
+};
+
+bool ATopLaneIsLit(const RouteMarks& m) {
+    return std::any_of(m.topLanes.begin(), m.topLanes.end(),
+                       [](const GroupItem* lamp) { return lamp->Activate; });
+}
+bool TheShooterHolds(const RouteMarks& m) {
+    return m.shooter->NowEngaging();
+}
+bool TheShooterIsFree(const RouteMarks& m) {
+    return !m.shooter->NowEngaging();
+}
+bool LeftOfThePlungerLaneWall(const RouteMarks& m) {
+    return m.ball->transform().position().x < 20.0f;
+}
+
+// One thing a route must do with the ball, in its time: counted from the shot, or from the end
+// of the leg before for a leg `afterLast`.
+struct Leg {
+    const char* what;
+    float seconds;
+    bool (*done)(const RouteMarks&);
+    bool afterLast = false;
+};
+
+// A shot into one of the table's routes: the ball put at `offset` from the route's mouth (y is
+// the ball's height) moving at `velocity`, then the route's legs in turn, with play going on.
+struct Route {
+    const char* name;
+    Vector3 RouteMarks::*mouth;
+    Vector3 offset;
+    Vector3 velocity;
+    std::vector<Leg> legs;
+};
+
+void PrintTo(const Route& route, std::ostream* os) {
+    *os << route.name;
+}
+
+const Route kRoutes[] = {
+    {"TheWarpKicksTheBallUpIntoATopLane",
+     &RouteMarks::lowerWarp,
+     {0.0f, 1.0f, -2.5f},
+     {0.0f, 0.0f, 8.0f},
+     {{"into a top lane", 4.0f, ATopLaneIsLit}}},
+    // Coming down the right side of the table above the lane's mouth; fired up the lane and
+    // round the arch, the ball comes back onto the playfield, left of the lane wall.
+    {"ABallAtThePlungerLaneEntranceIsCaughtFiredAndComesBackToPlay",
+     &RouteMarks::tableOrigin,
+     {25.0f, 1.0f, 52.0f},
+     {0.0f, 0.0f, -10.0f},
+     {{"caught by the shooter", 5.0f, TheShooterHolds},
+      {"fired", 8.0f, TheShooterIsFree},
+      {"back in play", 4.0f, LeftOfThePlungerLaneWall, true}}},
+    // Up the left side into the tunnel's mouth, as a shot up the spinner lane arrives.
+    {"TheTunnelFromTheLeftDropsTheBallIntoThePlungerLane",
+     &RouteMarks::leftTunnel,
+     {0.0f, 1.0f, -3.0f},
+     {0.0f, 0.0f, 20.0f},
+     {{"into the plunger lane", 5.0f, TheShooterHolds}}},
+};
+
+class IngameRouteTest : public IngameSceneTest, public ::testing::WithParamInterface<Route> {
+protected:
+    void SetUp() override {
+        IngameSceneTest::SetUp();
+        const auto warps = engine.FindObjectsOfType<Warp>();
+        ASSERT_EQ(warps.size(), 2u);
+        marks.lowerWarp =
+            std::min(warps[0]->transform().position(), warps[1]->transform().position(),
+                     [](const Vector3& a, const Vector3& b) { return a.z < b.z; });
+        const GateEntrance* left = nullptr;
+        for (const GateEntrance* mouth : engine.FindObjectsOfType<GateEntrance>()) {
+            if (mouth->IsLeft)
+                left = mouth;
         }
+        ASSERT_NE(left, nullptr);
+        marks.leftTunnel = left->transform().position();
+        const Slot* slot = engine.FindObjectOfType<Slot>();
+        ASSERT_NE(slot, nullptr);
+        for (const auto& lamp : slot->StartGroup->items)
+            marks.topLanes.push_back(lamp.get());
+        marks.shooter = engine.FindObjectOfType<Shooter>();
+        ASSERT_NE(marks.shooter, nullptr);
     }
-}
 
-TEST_F(IngameSceneTest, TheWarpKicksTheBallUpIntoATopLane) {
-    auto warps = engine.FindObjectsOfType<Warp>();
-    ASSERT_EQ(warps.size(), 2u);
-    Warp* lower = warps[0]->transform().position().z < warps[1]->transform().position().z
-                      ? warps[0]
-                      : warps[1];
-    auto* slot = engine.FindObjectOfType<Slot>();
-    ASSERT_NE(slot, nullptr);
-    const auto& lamps = slot->StartGroup->items;
-    Seconds(0.7f);
-    TapStart();
-    Ball* ball = LiveBall();
-    ASSERT_NE(ball, nullptr);
-    const Vector3 hole = lower->transform().position();
-    ball->transform().SetPosition(Vector3(hole.x, 1.0f, hole.z - 2.5f));
-    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 8.0f));
-    bool lit = false;
-    for (int i = 0; i < 60 * 4 && !lit; ++i) {
-        engine.Frame(kFrame);
-        lit = std::any_of(lamps.begin(), lamps.end(), [](const auto& l) { return l->Activate; });
-    }
-    EXPECT_TRUE(lit);
-}
+    RouteMarks marks;
+};
 
-TEST_F(IngameSceneTest, ABallAtThePlungerLaneEntranceIsCaughtFiredAndComesBackToPlay) {
-    auto* shooter = engine.FindObjectOfType<Shooter>();
-    ASSERT_NE(shooter, nullptr);
-    Seconds(0.7f);
-    TapStart();
-    Ball* ball = LiveBall();
-    ASSERT_NE(ball, nullptr);
-    // Coming down the right side of the table above the lane's mouth.
-    ball->transform().SetPosition(Vector3(25.0f, 1.0f, 52.0f));
-    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, -10.0f));
-    int frame = 0;
-    for (; frame < 60 * 5 && !shooter->NowEngaging(); ++frame)
-        engine.Frame(kFrame);
-    ASSERT_TRUE(shooter->NowEngaging());
-    for (; frame < 60 * 8 && shooter->NowEngaging(); ++frame)
-        engine.Frame(kFrame);
-    EXPECT_FALSE(shooter->NowEngaging());
-    // Fired up the lane and round the arch: back on the playfield, left of the lane wall.
-    bool backInPlay = false;
-    for (int i = 0; i < 60 * 4 && !backInPlay; ++i) {
-        engine.Frame(kFrame);
-        backInPlay = ball->transform().position().x < 20.0f;
+}  // namespace
+
+TEST_P(IngameRouteTest, TakesTheBallWhereItLeads) {
+    const Route& route = GetParam();
+    StartGame();
+    const Vector3 mouth = marks.*route.mouth;
+    marks.ball = Shoot(Vector3(mouth.x, 0.0f, mouth.z) + route.offset, route.velocity);
+    ASSERT_NE(marks.ball, nullptr);
+    const long long shot = engine.clock().frameCount;
+    long long legStart = shot;
+    for (const Leg& leg : route.legs) {
+        SCOPED_TRACE(leg.what);
+        const long long from = leg.afterLast ? legStart : shot;
+        const float left =
+            leg.seconds - static_cast<float>(engine.clock().frameCount - from) * kFrame;
+        ASSERT_TRUE(PlayUntil(left, [&] { return leg.done(marks); }));
+        legStart = engine.clock().frameCount;
     }
-    EXPECT_TRUE(backInPlay);
     EXPECT_EQ(State(), STATE::PLAY);
 }
 
-TEST_F(IngameSceneTest, TheTunnelFromTheLeftDropsTheBallIntoThePlungerLane) {
-    GateEntrance* left = nullptr;
-    for (GateEntrance* mouth : engine.FindObjectsOfType<GateEntrance>()) {
-        if (mouth->IsLeft)
-            left = mouth;
-    }
-    ASSERT_NE(left, nullptr);
-    auto* shooter = engine.FindObjectOfType<Shooter>();
-    ASSERT_NE(shooter, nullptr);
-    Seconds(0.7f);
-    TapStart();
-    Ball* ball = LiveBall();
-    ASSERT_NE(ball, nullptr);
-    // Up the left side into the tunnel's mouth, as a shot up the spinner lane arrives.
-    const Vector3 mouth = left->transform().position();
-    ball->transform().SetPosition(Vector3(mouth.x, 1.0f, mouth.z - 3.0f));
-    ball->Rig->SetVelocity(Vector3(0.0f, 0.0f, 20.0f));
-    bool caught = false;
-    for (int i = 0; i < 60 * 5 && !caught; ++i) {
-        engine.Frame(kFrame);
-        caught = shooter->NowEngaging();
-    }
-    EXPECT_TRUE(caught);
-}
+INSTANTIATE_TEST_SUITE_P(Routes, IngameRouteTest, ::testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {
     // Places across the table, each with the ball thrown up and sideways far faster than any
@@ -454,8 +431,7 @@ TEST_F(IngameSceneTest, ABallFlungUpAtBumperSpeedStaysUnderTheGlass) {
                               {-26.0f, 1.0f, 40.0f},
                               {20.0f, 1.0f, 88.0f},
                               {25.0f, 1.0f, 10.0f}};
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     for (const Vector3& place : places) {
         SCOPED_TRACE(place.x);
         ASSERT_FALSE(Balls().empty());
@@ -489,8 +465,7 @@ TEST_F(IngameSceneTest, PlayStatsTellTheCauseOfEachLostBall) {
     };
     PlayStats stats;
     engine.AddSystem(&stats);
-    Seconds(0.7f);
-    TapStart();
+    StartGame();
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.how);
         // Three lives a game: after the game over the next game starts from the ready screen.

@@ -92,6 +92,39 @@ TEST_F(HubTable, TheHubIsFoundByItsTypeAndGoneWithItsObject) {
     EXPECT_EQ(TableHub::Current(), nullptr);
 }
 
+// Figures and sounds ask for the hub every frame, also where there is none yet; the search that
+// found none holds only until components arrive, so a hub that comes later is found however it
+// comes: added to an active object, on an object activated later, or enabled later.
+TEST(TableHubLookup, AHubThatComesAfterASearchFoundNoneIsFound) {
+    platform::Engine engine;
+    EXPECT_EQ(TableHub::Current(), nullptr);
+    engine.Frame(kFrame);
+    EXPECT_EQ(TableHub::Current(), nullptr);
+
+    platform::GameObject* first = engine.CreateObject("First");
+    first->SetActive(false);
+    TableHub* hub = first->AddComponent<TableHub>();
+    EXPECT_EQ(TableHub::Current(), nullptr) << "on an inactive object";
+    first->SetActive(true);
+    EXPECT_EQ(TableHub::Current(), hub);
+
+    engine.Destroy(first);
+    engine.Frame(kFrame);
+    EXPECT_EQ(TableHub::Current(), nullptr);
+    platform::GameObject* second = engine.CreateObject("Second");
+    hub = second->AddComponent<TableHub>();
+    EXPECT_EQ(TableHub::Current(), hub);
+
+    engine.Destroy(second);
+    engine.Frame(kFrame);
+    EXPECT_EQ(TableHub::Current(), nullptr);
+    hub = engine.CreateObject("Third")->AddComponent<TableHub>();
+    hub->SetEnabled(false);
+    EXPECT_EQ(TableHub::Current(), nullptr) << "disabled";
+    hub->SetEnabled(true);
+    EXPECT_EQ(TableHub::Current(), hub);
+}
+
 TEST_F(HubTable, ABumperHitRaisesItsScoreSoundAndEffectAndKicksTheBall) {
     platform::GameObject* object = engine->CreateObject("Bumper");
     object->transform().SetPosition(Vector3(2.0f, 0.0f, 30.0f));

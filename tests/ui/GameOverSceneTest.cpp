@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "IngameSceneRun.h"
+#include "TableRun.h"
 #include "game/DataManager.h"
 #include "game/IngameManager.h"
 #include "platform/ads/RewardedVideoSdk.h"
@@ -71,7 +71,7 @@ protected:
         while (manager->Session.Lives() > 1)
             manager->Session.LoseLife();
         manager->BallCtrl->RemoveBall(manager->BallCtrl->CurrentBallList().front()->Number());
-        run.engine.Frame(IngameSceneRun::kFrame);
+        run.engine.Frame(TableRun::kFrame);
         ASSERT_EQ(State(), STATE::GAME_OVER);
         ASSERT_TRUE(Shown(face->GameOverPanel));
     }
@@ -87,7 +87,7 @@ protected:
     }
 
     platform::RewardedVideoSdk videos{QuickVideos()};  // outlives the run's engine
-    IngameSceneRun run{540, 960, {&videos}};
+    TableRun run{{.extra = {&videos}}};
     IngameManager* manager = nullptr;
     IngameUIManager* face = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "IngameSceneRun.h"
+#include "TableRun.h"
 #include "game/IngameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -51,7 +51,7 @@ protected:
     void TearDown() override { platform::Device::SetLanguageOverride(std::nullopt); }
     void Seconds(float seconds) { run.Seconds(seconds); }
 
-    IngameSceneRun run{GetParam().width, GetParam().height};
+    TableRun run{{.width = GetParam().width, .height = GetParam().height}};
     platform::Engine& engine = run.engine;
     IngameManager* manager = nullptr;
 };
@@ -171,7 +171,7 @@ TEST_P(HudCoverage, TheTargetTheBallIsAtIsClearOfTheHud) {
         // High above the target: the camera follows it, nothing on the table touches it.
         ball->transform().SetPosition(Vector3(target.centre.x, 40.0f, target.centre.z));
         const auto framing = camera->CurrBallFollow();
-        engine.Frame(IngameSceneRun::kFrame);
+        engine.Frame(TableRun::kFrame);
         if (camera->CurrBallFollow() != framing)
             Seconds(0.5f);
         const UiRect rect = OnScreen(target);
@@ -203,11 +203,11 @@ TEST_P(HudLayoutSceneTest, ReadyScreenButtonsAreApartAndTheModeLabelIsOneLine) {
         platform::Device::SetLanguageOverride(language);
         ASSERT_EQ(engine.LoadSceneNow("Ingame"), "");
         auto* face = dynamic_cast<IngameUIManager*>(IngameManager::Current()->UIManager.get());
-        engine.Frame(IngameSceneRun::kFrame);
+        engine.Frame(TableRun::kFrame);
         for (const auto& object : face->ZubekaObj)
             object->SetActive(true);
         face->SendZPBtn->SetActive(true);
-        engine.Frame(IngameSceneRun::kFrame);
+        engine.Frame(TableRun::kFrame);
         platform::GameObject* mode = &face->ModeSwapText->transform().parent()->gameObject();
         std::vector<const platform::GameObject*> buttons{mode, face->SendZPBtn.get()};
         for (const auto& object : face->ZubekaObj)

@@ -1,17 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
-#include <unistd.h>
-
+#include "ScratchAssets.h"
 #include "game/GameComponents.h"
 #include "game/IngameManager.h"
 #include "monsters/RegisterMonsterComponents.h"
 #include "platform/anim/RegisterAnimComponents.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Paths.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/RegisterRenderComponents.h"
@@ -23,8 +20,6 @@
 #include "service/ServiceComponents.h"
 #include "ui/IngameUIManager.h"
 #include "ui/UiGameComponents.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,25 +38,16 @@ protected:
         RegisterServiceComponents();
         platform::PlayerPrefs::OpenInMemory();
         platform::Device::SetLanguageOverride(platform::SystemLanguage::English);
-        realAssets = platform::Paths::Assets();
-        // One folder per test process: CTest runs the tests of this file side by side.
-        scratch =
-            fs::temp_directory_path() / ("ingameui-prefab-test-" + std::to_string(::getpid()));
-        fs::remove_all(scratch);
-        fs::create_directories(scratch / "scenes");
-        for (const char* linked : {"scenes/prefabs", "ui", "config"}) {
-            fs::create_directory_symlink(fs::absolute(fs::path(realAssets) / linked),
-                                         scratch / linked);
-        }
-        std::ofstream(scratch / "scenes" / "Ingame.json") << Scene(false);
-        std::ofstream(scratch / "scenes" / "Minigame.json") << Scene(true);
-        platform::Paths::SetAssets(scratch.string());
+        assets.emplace("ingameui-prefab-test");
+        for (const char* linked : {"scenes/prefabs", "ui", "config"})
+            assets->Link(linked);
+        assets->WriteScene("Ingame", Scene(false));
+        assets->WriteScene("Minigame", Scene(true));
     }
     void TearDown() override {
         engine.reset();
-        platform::Paths::SetAssets(realAssets);
+        assets.reset();
         platform::Device::SetLanguageOverride(std::nullopt);
-        fs::remove_all(scratch);
     }
     IngameUIManager* Load(const std::string& scene) {
         if (!engine)
@@ -86,8 +72,7 @@ protected:
         {"prefab": "IngameUI"}]})";
     }
 
-    std::string realAssets;
-    fs::path scratch;
+    std::optional<ScratchAssets> assets;
     std::unique_ptr<platform::Engine> engine;
 };
 
@@ -149,7 +134,7 @@ TEST_F(IngameUIPrefabTest, ModeButtonSwitchesScenes) {
 TEST_F(IngameUIPrefabTest, MissingSceneKeepsTheGameRunning) {
     IngameUIManager* ui = Load("Ingame");
     ASSERT_NE(ui, nullptr);
-    fs::remove(scratch / "scenes" / "Minigame.json");
+    assets->RemoveScene("Minigame");
     ui->GotoMiniGame();
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(engine->ActiveSceneName(), "Ingame");

@@ -13,11 +13,14 @@
 namespace platform {
 namespace {
 Engine* gCurrent = nullptr;
+// The last components version handed to any engine.
+std::uint64_t gComponentsVersion = 0;
 
 }  // namespace
 
 Engine::Engine(EngineSettings settings) : settings_(settings), previous_(gCurrent) {
     clock_.fixedDeltaTime = settings_.fixedDeltaTime;
+    ComponentsChanged();
     gCurrent = this;
 }
 
@@ -121,6 +124,10 @@ void Engine::SortIfNeeded() {
         return oa != ob ? oa < ob : a->serial_ < b->serial_;
     });
     orderDirty_ = false;
+}
+
+void Engine::ComponentsChanged() {
+    componentsVersion_ = ++gComponentsVersion;
 }
 
 void Engine::RunPendingStarts() {
@@ -264,10 +271,12 @@ Component* Engine::AttachComponent(GameObject& object, const ComponentType& type
     object.components_.push_back(std::move(component));
     ordered_.push_back(c);
     orderDirty_ = true;
+    ComponentsChanged();
     return c;
 }
 
 void Engine::OnComponentEnabled(Component& c) {
+    ComponentsChanged();
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ public:
         return found;
     }
     std::vector<GameObject*> RootObjects() const;
+    // Changes whenever a component is added or enabled, that is whenever FindObjectOfType may
+    // find something it did not before; a lookup that found nothing holds until it changes. No
+    // two engines share a value, so a value kept from one never matches another.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // Scenes: LoadScene replaces the per-scene objects at the end of the frame.
     void LoadScene(std::string name);
@@ -149,6 +154,7 @@ private:
     void DestroyComponent(Component& component);
     void FreeDead();
     void SortIfNeeded();
+    void ComponentsChanged();
     void UnloadScene();
 
     EngineSettings settings_;
@@ -175,6 +181,7 @@ private:
     std::string fatalError_;
     float accumulator_ = 0.0f;
     long long nextSerial_ = 0;
+    std::uint64_t componentsVersion_ = 0;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
 };
