@@ -25,6 +25,8 @@ public:
     // "ball_density W H MIN_X MIN_Z" then H rows of counts (lowest z first), then "table" and H
     // rows of marks. False when the file cannot be written.
     bool Write(const std::string& path) const;
+    // The mark of the cell at `col`, `row` (0 none, 1 solid, 2 trigger).
+    int mark(int col, int row) const { return marks_[static_cast<size_t>(row * kWidth + col)]; }
 
 private:
     std::vector<long long> counts_;
