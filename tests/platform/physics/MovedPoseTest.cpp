@@ -20,6 +20,13 @@ protected:
         body->SetVelocity({0, 0, 30});
         return body;
     }
+    // A 2-unit crate body at (0, 1, 0), under `parent` if one is given, to rest on a floor.
+    Rigidbody* MakeCrate(GameObject* parent = nullptr) {
+        GameObject* crate = engine.CreateObject("Crate", parent);
+        crate->transform().SetPosition({0, 1, 0});
+        crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+        return crate->AddComponent<Rigidbody>();
+    }
 };
 
 TEST_F(MovedPoseTest, MovedParentMovesItsChildrensColliders) {
@@ -86,10 +93,8 @@ public:
 TEST_P(SleepTest, RestingBodySleepsAndWakes) {
     physics.SetGravity({0, -30, 0});
     MakeBox({0, -1, 0}, {40, 2, 40});
-    GameObject* crate = engine.CreateObject("Crate", engine.CreateObject("Holder"));
-    crate->transform().SetPosition({0, 1, 0});
-    crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
-    Rigidbody* body = crate->AddComponent<Rigidbody>();
+    Rigidbody* body = MakeCrate(engine.CreateObject("Holder"));
+    GameObject* crate = &body->gameObject();
     Seconds(3.0f);
     ASSERT_TRUE(body->IsSleeping());
     const Vector3 rest = crate->transform().position();
@@ -134,10 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MovedPoseTest, RewritingTheSamePoseLetsABodySleepOn) {
     physics.SetGravity({0, -30, 0});
     MakeBox({0, -1, 0}, {40, 2, 40});
-    GameObject* crate = engine.CreateObject("Crate");
-    crate->transform().SetPosition({0, 1, 0});
-    crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
-    Rigidbody* body = crate->AddComponent<Rigidbody>();
+    Rigidbody* body = MakeCrate();
+    GameObject* crate = &body->gameObject();
     Seconds(3.0f);
     ASSERT_TRUE(body->IsSleeping());
 
@@ -177,10 +180,7 @@ TEST_F(MovedPoseTest, BodyRestingOnAnIdleKinematicBodyStaysAwake) {
     GameObject* platform = MakeBox({0, -1, 0}, {40, 2, 40});
     auto* platformBody = platform->AddComponent<Rigidbody>();
     platformBody->SetKinematic(true);
-    GameObject* crate = engine.CreateObject("Crate");
-    crate->transform().SetPosition({0, 1, 0});
-    crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
-    Rigidbody* body = crate->AddComponent<Rigidbody>();
+    Rigidbody* body = MakeCrate();
     Seconds(6.0f);
     EXPECT_TRUE(platformBody->IsSleeping());
     EXPECT_FALSE(body->IsSleeping());

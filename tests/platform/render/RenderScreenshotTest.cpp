@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 #include "platform/core/DrawList2D.h"
 #include "platform/core/Engine.h"
@@ -94,6 +95,13 @@ protected:
         const Vector2 p = camera_->WorldToScreenPoint(world, kWidth, kHeight);
         return At(image, static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
     }
+    // The box's top beside the ball, on the side away from the sun and on the sun's side.
+    std::pair<Pixel, Pixel> ShadowedAndLit(const ImageData& image) const {
+        const Vector3 towardsShadow = glm::normalize(Vector3(
+            Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
+        return {At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0)),
+                At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0))};
+    }
     static Pixel At(const ImageData& image, int x, int y) {
         const uint8_t* px = &image.rgba[static_cast<size_t>((y * image.width + x) * 4)];
         return {px[0], px[1], px[2]};
@@ -167,10 +175,7 @@ TEST_F(RenderScreenshot, SphereShadowDarkensTheBoxAwayFromTheLight) {
     renderer_->SetQuality(platform::RenderQuality::Medium);
     const ImageData image = Draw("render_shadow.png");
     // The sun shines down towards +z and -x... its shadow falls beside the ball on the far side.
-    const Vector3 towardsShadow = glm::normalize(
-        Vector3(Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
-    const Pixel shadowed = At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
-    const Pixel lit = At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
+    const auto [shadowed, lit] = ShadowedAndLit(image);
     EXPECT_LT(shadowed.g + 25, lit.g);
 }
 
@@ -184,10 +189,7 @@ TEST_F(RenderScreenshot, VertexLitTierKeepsPerPixelShadows) {
     renderer_ = std::make_unique<RenderSystem>(*window_, options);
     engine_.AddSystem(renderer_.get());
     const ImageData image = Draw("render_shadow_vertex_lit.png");
-    const Vector3 towardsShadow = glm::normalize(
-        Vector3(Engine::Current().Find("Sun")->transform().forward() * Vector3(1.0f, 0.0f, 1.0f)));
-    const Pixel shadowed = At(image, kBall + towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
-    const Pixel lit = At(image, kBall - towardsShadow * 2.2f - Vector3(0, 1.5f, 0));
+    const auto [shadowed, lit] = ShadowedAndLit(image);
     EXPECT_LT(shadowed.g + 25, lit.g);
     const Pixel ball = At(image, kBall + Vector3(0.0f, 1.5f, 0.0f));
     EXPECT_GT(ball.r, 140);
