@@ -28,6 +28,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ProgramCache.h"
 #include "platform/replay/ReplayCodec.h"
 #include "platform/replay/ReplayRequest.h"
 #include "service/PelorinScene.h"
@@ -239,6 +240,7 @@ bool Application::SetUp() {
         platform::Paths::SetData(options_.dataDir);
     Log::OpenFile(platform::Paths::Data() + "/pinball.log");
     platform::ImageCache::SetFolder(platform::Paths::Data() + "/images");
+    platform::ProgramCache::SetFolder(platform::Paths::Data() + "/shaders");
     if (!options_.lang.empty()) {
         platform::Device::SetLanguageOverride(platform::LanguageFromCode(options_.lang));
     }

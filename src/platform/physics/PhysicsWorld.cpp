@@ -94,10 +94,22 @@ struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, about 4 MB that
+// it writes through when the world is made, on every start. The table has fewer than twenty
+// pairs touching at once (17 at most over three 600 s bot games); past the pools Bullet takes
+// further ones from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : settings_(settings),
+      configuration_(PoolSizes()),
       dispatcher_(&configuration_),
       world_(&dispatcher_, &broadphase_, &solver_, &configuration_) {
     // Spheres against boxes get the exact test: the general convex one loses precision against

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/render/ProgramCache.h"
+
 namespace platform {
 namespace {
 
@@ -17,9 +19,12 @@ std::string VersionLine() {
     return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
 }
 
-GLuint Compile(const char* name, GLenum kind, const std::string& defines, const std::string& body) {
+std::string SourceOf(const std::string& defines, const std::string& body) {
+    return VersionLine() + kPrecision + defines + body;
+}
+
+GLuint Compile(const char* name, GLenum kind, const std::string& source) {
     const GLuint shader = glCreateShader(kind);
-    const std::string source = VersionLine() + kPrecision + defines + body;
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
@@ -38,32 +43,45 @@ GLuint Compile(const char* name, GLenum kind, const std::string& defines, const 
     return shader;
 }
 
-}  // namespace
-
-ShaderProgram::ShaderProgram(const char* name, const std::string& vertexBody,
-                             const std::string& fragmentBody, const std::string& defines) {
-    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, defines, vertexBody);
+GLuint CompileAndLink(const char* name, const std::string& vertexSource,
+                      const std::string& fragmentSource) {
+    const GLuint vertex = Compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fragment = 0;
     try {
-        fragment = Compile(name, GL_FRAGMENT_SHADER, defines, fragmentBody);
+        fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     } catch (...) {
         glDeleteShader(vertex);
         throw;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
+    const GLuint program = glCreateProgram();
+    if (ProgramCache::Enabled())
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(program_, sizeof(log), nullptr, log);
-        glDeleteProgram(program_);
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        glDeleteProgram(program);
         throw std::runtime_error(fmt::format("ShaderProgram() - {} link: {}", name, log));
     }
+    ProgramCache::Store(program, vertexSource, fragmentSource);
+    return program;
+}
+
+}  // namespace
+
+ShaderProgram::ShaderProgram(const char* name, const std::string& vertexBody,
+                             const std::string& fragmentBody, const std::string& defines) {
+    const std::string vertexSource = SourceOf(defines, vertexBody);
+    const std::string fragmentSource = SourceOf(defines, fragmentBody);
+    program_ = ProgramCache::Load(vertexSource, fragmentSource);
+    if (program_ == 0)
+        program_ = CompileAndLink(name, vertexSource, fragmentSource);
 }
 
 ShaderProgram::~ShaderProgram() {

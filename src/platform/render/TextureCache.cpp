@@ -48,20 +48,18 @@ ImageData HalfSize(const ImageData& image) {
     half.width = std::max(image.width / 2, 1);
     half.height = std::max(image.height / 2, 1);
     half.rgba.resize(static_cast<size_t>(half.width) * static_cast<size_t>(half.height) * 4);
-    auto texel = [&image](int x, int y, int channel) {
-        const size_t i =
-            (static_cast<size_t>(std::min(y, image.height - 1)) * static_cast<size_t>(image.width) +
-             static_cast<size_t>(std::min(x, image.width - 1))) *
-                4 +
-            static_cast<size_t>(channel);
-        return static_cast<int>(image.rgba[i]);
-    };
+    // A side longer than one texel has a neighbour for every texel read; a side one texel long
+    // pairs the texel with itself.
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    const size_t across = image.width > 1 ? 4 : 0;
+    const size_t down = image.height > 1 ? stride : 0;
     uint8_t* out = half.rgba.data();
     for (int y = 0; y < half.height; ++y) {
-        for (int x = 0; x < half.width; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                const int sum = texel(2 * x, 2 * y, c) + texel(2 * x + 1, 2 * y, c) +
-                                texel(2 * x, 2 * y + 1, c) + texel(2 * x + 1, 2 * y + 1, c);
+        const uint8_t* top = image.rgba.data() + static_cast<size_t>(y) * 2 * down;
+        const uint8_t* bottom = top + down;
+        for (int x = 0; x < half.width; ++x, top += 2 * across, bottom += 2 * across) {
+            for (size_t c = 0; c < 4; ++c) {
+                const int sum = top[c] + top[c + across] + bottom[c] + bottom[c + across];
                 *out++ = static_cast<uint8_t>((sum + 2) / 4);
             }
         }
