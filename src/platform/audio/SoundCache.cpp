@@ -17,6 +17,7 @@ namespace {
 
 // File layout: magic, key, sample count, samples (float, native order), checksum of the samples.
 constexpr char kMagic[8] = {'P', 'B', 'S', 'O', 'U', 'N', 'D', '2'};
+constexpr uint64_t kHeaderBytes = sizeof(kMagic) + 2 * sizeof(uint64_t);
 
 // Over 64-bit words: the music tracks are megabytes, read on every start.
 uint64_t Checksum(const std::vector<float>& samples) {
@@ -56,33 +57,53 @@ AudioClip SoundCache::Get(std::string_view name, int frequency) const {
 void SoundCache::AddAllTo(AudioClipLibrary& library, int frequency) const {
     std::vector<std::future<AudioClip>> pending;
     for (std::string_view name : SoundSynth::Names()) {
-        pending.push_back(std::async(std::launch::async,
-                                     [this, name, frequency] { return Get(name, frequency); }));
+        if (Stored(name, KeyOf(name, frequency))) {
+            library.AddLoader(std::string(name), [cache = *this, name, frequency] {
+                return cache.Get(name, frequency);
+            });
+        } else {
+            pending.push_back(std::async(std::launch::async,
+                                         [this, name, frequency] { return Get(name, frequency); }));
+        }
     }
     for (auto& clip : pending)
         library.Add(clip.get());
 }
 
-std::optional<std::vector<float>> SoundCache::Load(std::string_view name, uint64_t key) const {
+bool SoundCache::Stored(std::string_view name, uint64_t key) const {
     std::ifstream in(PathOf(name), std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    return ReadHeader(in, name, key).has_value();
+}
+
+// The sample count of a file whose header names this recipe and whose length fits that count.
+std::optional<uint64_t> SoundCache::ReadHeader(std::istream& in, std::string_view name,
+                                               uint64_t key) const {
     char magic[sizeof(kMagic)] = {};
     uint64_t storedKey = 0;
     uint64_t count = 0;
-    if (!in.read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
+    if (!in || !in.read(magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
         !ReadRawValue(in, storedKey) || storedKey != key || !ReadRawValue(in, count)) {
         return std::nullopt;
     }
-    // A count beyond the file's length is a damaged file, not a reason to allocate it.
+    // A count that disagrees with the file's length is a damaged file, not a reason to
+    // allocate it.
     std::error_code ignored;
     const auto fileSize = std::filesystem::file_size(PathOf(name), ignored);
-    if (count > fileSize / sizeof(float))
+    if (count > fileSize / sizeof(float) ||
+        fileSize != kHeaderBytes + count * sizeof(float) + sizeof(uint64_t))
         return std::nullopt;
-    std::vector<float> samples(count);
+    return count;
+}
+
+std::optional<std::vector<float>> SoundCache::Load(std::string_view name, uint64_t key) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    const std::optional<uint64_t> count = ReadHeader(in, name, key);
+    if (!count)
+        return std::nullopt;
+    std::vector<float> samples(*count);
     uint64_t checksum = 0;
     if (!in.read(reinterpret_cast<char*>(samples.data()),
-                 static_cast<std::streamsize>(count * sizeof(float))) ||
+                 static_cast<std::streamsize>(*count * sizeof(float))) ||
         !ReadRawValue(in, checksum) || checksum != Checksum(samples)) {
         return std::nullopt;
     }

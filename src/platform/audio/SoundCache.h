@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ public:
     AudioClip Get(std::string_view name, int frequency) const;
     // The cached clip only: nothing when it is missing, stale or damaged.
     std::optional<AudioClip> Find(std::string_view name, int frequency) const;
-    // Every SoundSynth clip into the library; misses are made on threads of their own.
+    // Every SoundSynth clip into the library. A clip with a file of its recipe is read when the
+    // game first plays it; misses are made now, on threads of their own.
     void AddAllTo(AudioClipLibrary& library, int frequency) const;
 
     // What identifies a clip's samples: its recipe, its name and the sample rate.
@@ -32,6 +34,8 @@ public:
     std::string PathOf(std::string_view name) const;
 
 private:
+    bool Stored(std::string_view name, uint64_t key) const;
+    std::optional<uint64_t> ReadHeader(std::istream& in, std::string_view name, uint64_t key) const;
     std::optional<std::vector<float>> Load(std::string_view name, uint64_t key) const;
     void Store(std::string_view name, uint64_t key, const std::vector<float>& samples) const;
 

@@ -122,4 +122,26 @@ TEST_F(SoundCacheTest, AddAllToFillsTheLibraryFromAnEmptyFolder) {
     }
 }
 
+// From a warm folder the clips are read when first asked for: one damaged in the meantime is
+// made afresh then, and its file repaired.
+TEST_F(SoundCacheTest, AddAllToFromAWarmFolderReadsEachClipWhenFirstAskedFor) {
+    platform::AudioClipLibrary made;
+    const SoundCache cache(folder.string());
+    cache.AddAllTo(made, 8000);
+    platform::AudioClipLibrary warm;
+    cache.AddAllTo(warm, 8000);
+    const std::string ball = cache.PathOf("Ball");
+    std::string bytes = Bytes(ball);
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x40);
+    Overwrite(ball, bytes);
+
+    EXPECT_EQ(warm.names(), made.names());
+    for (std::string_view name : SoundSynth::Names()) {
+        SCOPED_TRACE(std::string(name));
+        ASSERT_TRUE(warm.Find(name));
+        EXPECT_EQ(warm.Find(name)->samples(), made.Find(name)->samples());
+    }
+    EXPECT_TRUE(cache.Find("Ball", 8000)) << "the damaged file is written again";
+}
+
 }  // namespace
