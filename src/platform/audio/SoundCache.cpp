@@ -8,8 +8,8 @@
 #include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/audio/SynthBuffer.h"
+#include "platform/core/CacheFile.h"
 #include "platform/core/Checksum.h"
-#include "platform/core/Log.h"
 #include "platform/core/RawValue.h"
 
 namespace platform {
@@ -110,30 +110,19 @@ std::optional<std::vector<float>> SoundCache::Load(std::string_view name, uint64
     return samples;
 }
 
-// Written to a temporary file first and renamed over the old one, so a crash mid-write leaves
-// either the old file or the new one.
 void SoundCache::Store(std::string_view name, uint64_t key,
                        const std::vector<float>& samples) const {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    const std::string path = PathOf(name);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(kMagic, sizeof(kMagic));
-        WriteRawValue(out, key);
-        WriteRawValue(out, static_cast<uint64_t>(samples.size()));
-        out.write(reinterpret_cast<const char*>(samples.data()),
-                  static_cast<std::streamsize>(samples.size() * sizeof(float)));
-        WriteRawValue(out, Checksum(samples));
-        if (!out) {
-            Log::Warning("SoundCache::Store() - cannot write {}", temporary);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        Log::Warning("SoundCache::Store() - cannot replace {}: {}", path, error.message());
+    CacheFile::Write(
+        PathOf(name),
+        [&](std::ostream& out) {
+            out.write(kMagic, sizeof(kMagic));
+            WriteRawValue(out, key);
+            WriteRawValue(out, static_cast<uint64_t>(samples.size()));
+            out.write(reinterpret_cast<const char*>(samples.data()),
+                      static_cast<std::streamsize>(samples.size() * sizeof(float)));
+            WriteRawValue(out, Checksum(samples));
+        },
+        "SoundCache::Store()");
 }
 
 }  // namespace platform

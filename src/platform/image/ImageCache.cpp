@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/CacheFile.h"
 #include "platform/core/Checksum.h"
-#include "platform/core/Log.h"
 #include "platform/core/RawValue.h"
 #include "platform/image/PngFile.h"
 
@@ -72,30 +72,19 @@ std::optional<ImageData> Load(const std::string& path, uint64_t key) {
     return image;
 }
 
-// Written to a temporary file first and renamed over the old one, so a crash mid-write leaves
-// either the old file or the new one.
 void Store(const std::string& path, uint64_t key, const ImageData& image) {
-    std::error_code error;
-    std::filesystem::create_directories(Folder(), error);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(kMagic, sizeof(kMagic));
-        WriteRawValue(out, key);
-        WriteRawValue(out, static_cast<uint32_t>(image.width));
-        WriteRawValue(out, static_cast<uint32_t>(image.height));
-        out.write(reinterpret_cast<const char*>(image.rgba.data()),
-                  static_cast<std::streamsize>(image.rgba.size()));
-        WriteRawValue(out, Checksum64(image.rgba.data(), image.rgba.size()));
-        if (!out) {
-            Log::Warning("ImageCache::Store() - cannot write {}", temporary);
-            std::filesystem::remove(temporary, error);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        Log::Warning("ImageCache::Store() - cannot replace {}: {}", path, error.message());
+    CacheFile::Write(
+        path,
+        [&](std::ostream& out) {
+            out.write(kMagic, sizeof(kMagic));
+            WriteRawValue(out, key);
+            WriteRawValue(out, static_cast<uint32_t>(image.width));
+            WriteRawValue(out, static_cast<uint32_t>(image.height));
+            out.write(reinterpret_cast<const char*>(image.rgba.data()),
+                      static_cast<std::streamsize>(image.rgba.size()));
+            WriteRawValue(out, Checksum64(image.rgba.data(), image.rgba.size()));
+        },
+        "ImageCache::Store()");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/CacheFile.h"
 #include "platform/core/Checksum.h"
-#include "platform/core/Log.h"
 #include "platform/core/RawValue.h"
 
 namespace platform {
@@ -69,29 +69,18 @@ std::optional<Binary> Read(const std::string& path, uint64_t key) {
     return binary;
 }
 
-// Written to a temporary file first and renamed over the old one, so a crash mid-write leaves
-// either the old file or the new one.
 void Write(const std::string& path, uint64_t key, const Binary& binary) {
-    std::error_code error;
-    std::filesystem::create_directories(Folder(), error);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(kMagic, sizeof(kMagic));
-        WriteRawValue(out, key);
-        WriteRawValue(out, static_cast<uint32_t>(binary.format));
-        WriteRawValue(out, static_cast<uint32_t>(binary.bytes.size()));
-        out.write(binary.bytes.data(), static_cast<std::streamsize>(binary.bytes.size()));
-        WriteRawValue(out, Checksum64(binary.bytes.data(), binary.bytes.size()));
-        if (!out) {
-            Log::Warning("ProgramCache::Store() - cannot write {}", temporary);
-            std::filesystem::remove(temporary, error);
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        Log::Warning("ProgramCache::Store() - cannot replace {}: {}", path, error.message());
+    CacheFile::Write(
+        path,
+        [&](std::ostream& out) {
+            out.write(kMagic, sizeof(kMagic));
+            WriteRawValue(out, key);
+            WriteRawValue(out, static_cast<uint32_t>(binary.format));
+            WriteRawValue(out, static_cast<uint32_t>(binary.bytes.size()));
+            out.write(binary.bytes.data(), static_cast<std::streamsize>(binary.bytes.size()));
+            WriteRawValue(out, Checksum64(binary.bytes.data(), binary.bytes.size()));
+        },
+        "ProgramCache::Store()");
 }
 
 }  // namespace
