@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev fonts-noto-cjk
     libepoxy-dev libgl1-mesa-dri libegl-mesa0
     libbullet-dev libglm-dev
-    libcurl4-openssl-dev libssl-dev openssl ca-certificates
+    libcurl4 libcurl4-openssl-dev libssl-dev openssl ca-certificates
     nlohmann-json3-dev libsqlite3-dev libspdlog-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libmicrohttpd-dev
     libpq-dev postgresql libsodium-dev

@@ -1,20 +1,12 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/core/Log.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace platform {
 namespace {
-
-void EnsureCurlInitialised() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        Log::Error("HttpClient::HttpClient() - curl_global_init failed");
-}
 
 std::string TooLargeError(std::size_t limit) {
     return "the answer is larger than " + std::to_string(limit) + " bytes";
@@ -64,6 +56,9 @@ struct HttpClient::Impl {
         HttpResponse response;
     };
 
+    std::string curlName;
+    // Loaded on the first Send, so a client that is only polled never opens curl.
+    const CurlLibrary* curl = nullptr;
     CURLM* multi = nullptr;
     std::string caBundle;
     std::chrono::milliseconds timeout = kDefaultTimeout;
@@ -72,57 +67,72 @@ struct HttpClient::Impl {
     // Requests that could not even start; reported on the next Poll, never inside Send.
     std::vector<Finished> failedAtStart;
 
-    Impl() {
-        EnsureCurlInitialised();
-        multi = curl_multi_init();
-    }
+    explicit Impl(std::string curlLibraryName) : curlName(std::move(curlLibraryName)) {}
     ~Impl() {
+        if (!multi)
+            return;
         for (auto& [easy, transfer] : transfers)
             Release(*transfer);
-        curl_multi_cleanup(multi);
+        curl->multiCleanup(multi);
+    }
+
+    // "" once curl is loaded and a multi handle made; otherwise why requests cannot start.
+    std::string LoadCurl() {
+        if (!curl) {
+            curl = &CurlLibrary::Load(curlName);
+            if (curl->Error().empty())
+                multi = curl->multiInit();
+        }
+        if (!curl->Error().empty())
+            return curl->Error();
+        return multi ? "" : "cannot create a transfer";
     }
 
     void Release(Transfer& transfer) {
-        curl_multi_remove_handle(multi, transfer.easy);
-        curl_easy_cleanup(transfer.easy);
-        curl_slist_free_all(transfer.headers);
+        curl->multiRemoveHandle(multi, transfer.easy);
+        curl->easyCleanup(transfer.easy);
+        curl->slistFreeAll(transfer.headers);
     }
 
     void Configure(Transfer& t, const HttpRequest& request) {
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl->easySetopt(e, CURLOPT_URL, request.url.c_str());
+        curl->easySetopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl->easySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl->easySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caBundle.empty())
-            curl_easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+            curl->easySetopt(e, CURLOPT_CAINFO, caBundle.c_str());
+        curl->easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl->easySetopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+        curl->easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
+        curl->easySetopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl->easySetopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+        curl->easySetopt(e, CURLOPT_WRITEDATA, &t);
         // Refuses an announced Content-Length over the cap before any of the body arrives.
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxReceived));
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &KeepStatusLine);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t.statusLine);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl->easySetopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxReceived));
+        curl->easySetopt(e, CURLOPT_HEADERFUNCTION, &KeepStatusLine);
+        curl->easySetopt(e, CURLOPT_HEADERDATA, &t.statusLine);
+        curl->easySetopt(e, CURLOPT_PRIVATE, &t);
         for (const auto& [key, value] : request.headers) {
-            t.headers = curl_slist_append(t.headers, (key + ": " + value).c_str());
+            t.headers = curl->slistAppend(t.headers, (key + ": " + value).c_str());
         }
         if (request.method == HttpRequest::Method::Post) {
             // An empty "Expect:" keeps curl from waiting for a 100-continue on larger bodies.
-            t.headers = curl_slist_append(t.headers, "Expect:");
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.body.size()));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.c_str());
+            t.headers = curl->slistAppend(t.headers, "Expect:");
+            curl->easySetopt(e, CURLOPT_POST, 1L);
+            curl->easySetopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t.body.size()));
+            curl->easySetopt(e, CURLOPT_POSTFIELDS, t.body.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        curl->easySetopt(e, CURLOPT_HTTPHEADER, t.headers);
     }
 
     void Send(HttpRequest request, Callback done) {
+        if (std::string error = LoadCurl(); !error.empty()) {
+            failedAtStart.push_back({std::move(done), {std::move(error), 0, {}}});
+            return;
+        }
         auto transfer = std::make_unique<Transfer>();
-        transfer->easy = curl_easy_init();
+        transfer->easy = curl->easyInit();
         transfer->done = std::move(done);
         transfer->body = std::move(request.body);
         transfer->maxReceived = maxResponseBytes;
@@ -132,31 +142,31 @@ struct HttpClient::Impl {
             return;
         }
         Configure(*transfer, request);
-        CURLMcode added = curl_multi_add_handle(multi, transfer->easy);
+        CURLMcode added = curl->multiAddHandle(multi, transfer->easy);
         if (added != CURLM_OK) {
             failedAtStart.push_back(
-                {std::move(transfer->done), {curl_multi_strerror(added), 0, {}}});
-            curl_easy_cleanup(transfer->easy);
-            curl_slist_free_all(transfer->headers);
+                {std::move(transfer->done), {curl->multiStrerror(added), 0, {}}});
+            curl->easyCleanup(transfer->easy);
+            curl->slistFreeAll(transfer->headers);
             return;
         }
         CURL* key = transfer->easy;
         transfers.emplace(key, std::move(transfer));
     }
 
-    static HttpResponse Outcome(Transfer& t, CURLcode code) {
+    HttpResponse Outcome(Transfer& t, CURLcode code) {
         HttpResponse response;
         if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.error = TooLargeError(t.maxReceived);
             return response;
         }
         if (code != CURLE_OK) {
-            response.error = curl_easy_strerror(code);
+            response.error = curl->easyStrerror(code);
             if (t.errorBuffer[0] != '\0')
                 response.error += std::string(": ") + t.errorBuffer;
             return response;
         }
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
+        curl->easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &response.status);
         if (response.status < 200 || response.status > 299) {
             response.error = t.statusLine.empty() ? "HTTP error " + std::to_string(response.status)
                                                   : t.statusLine;
@@ -168,10 +178,12 @@ struct HttpClient::Impl {
     std::vector<Finished> CollectFinished() {
         std::vector<Finished> finished = std::move(failedAtStart);
         failedAtStart.clear();
+        if (!multi)
+            return finished;
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl->multiPerform(multi, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl->multiInfoRead(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             auto found = transfers.find(message->easy_handle);
@@ -186,7 +198,9 @@ struct HttpClient::Impl {
     }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::HttpClient() : HttpClient(CurlLibrary::kDefaultName) {}
+HttpClient::HttpClient(std::string curlLibraryName)
+    : impl_(std::make_unique<Impl>(std::move(curlLibraryName))) {}
 HttpClient::~HttpClient() = default;
 
 HttpClient& HttpClient::Instance() {

@@ -36,7 +36,8 @@ struct HttpResponse {
 // Certificates are always verified; SetCaBundle adds a CA file to trust (a local server's own
 // certificate). Every transfer has a time-out, so a hung server ends in a failure, and a cap on
 // the answer's size: a larger answer is cut off while it arrives (never held whole) and fails
-// as a network error.
+// as a network error. curl is loaded on the first Send (never by a client that is only polled);
+// when it cannot be loaded, every request fails with the reason on the next Poll.
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
@@ -46,6 +47,8 @@ public:
     static constexpr std::size_t kDefaultMaxResponseBytes = 1024 * 1024;
 
     HttpClient();
+    // Loads curl from `curlLibraryName` (a soname or a path) instead of the system's libcurl.
+    explicit HttpClient(std::string curlLibraryName);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

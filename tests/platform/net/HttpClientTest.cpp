@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -224,6 +225,59 @@ TEST_F(HttpClientTest, TheFrameLoopDeliversCallbacksWithoutWaiting) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->body, "ok");
     EXPECT_GT(frames, 1) << "the answer arrives frames later, not inside one frame";
+}
+
+// Whether libcurl is mapped into this process (a check that does not load it).
+bool CurlIsLoaded() {
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+TEST_F(HttpClientTest, CurlIsLoadedByTheFirstSendNotByPolling) {
+    if (CurlIsLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded curl";
+    platform::Engine engine;
+    platform::HttpPollSystem poll(client);
+    engine.AddSystem(&poll);
+    for (int frame = 0; frame < 3; ++frame)
+        engine.Frame(1.0f / 60.0f);
+    engine.RemoveSystem(&poll);
+    EXPECT_FALSE(CurlIsLoaded()) << "an idle client must not load curl";
+
+    server.Answer("GET", "/first", {200, "ok"});
+    EXPECT_EQ(Exchange({HttpRequest::Method::Get, server.Url("/first"), {}, ""}).body, "ok");
+    EXPECT_TRUE(CurlIsLoaded());
+}
+
+TEST_F(HttpClientTest, ALibraryThatCannotBeLoadedFailsEveryRequestOnPoll) {
+    struct Case {
+        const char* library;
+        const char* reason;
+    };
+    for (Case c : {Case{"/nonexistent/libcurl.so.4", "No such file or directory"},
+                   Case{"libm.so.6", "undefined symbol: curl_global_init"}}) {
+        HttpClient broken(c.library);
+        std::vector<HttpResponse> results;
+        for (int i = 0; i < 2; ++i) {
+            broken.Send({HttpRequest::Method::Get, server.Url("/never"), {}, ""},
+                        [&](const HttpResponse& r) { results.push_back(r); });
+        }
+        EXPECT_TRUE(results.empty()) << c.library << ": the callbacks must wait for Poll";
+        EXPECT_EQ(broken.PendingCount(), 2u) << c.library;
+
+        broken.Poll();
+        ASSERT_EQ(results.size(), 2u) << c.library;
+        for (const HttpResponse& r : results) {
+            EXPECT_EQ(r.error.rfind(std::string("cannot load ") + c.library + ": ", 0), 0u)
+                << r.error;
+            EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+            EXPECT_EQ(r.status, 0);
+        }
+        EXPECT_EQ(broken.PendingCount(), 0u) << c.library;
+    }
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 }  // namespace
