@@ -36,7 +36,7 @@ public:
             if (waiting.queued && active_ < groups_)
                 Lead(lock);
             else
-                changed_.wait(lock);
+                waiting.changed.wait(lock);
         }
         if (waiting.error)
             std::rethrow_exception(waiting.error);
@@ -50,6 +50,9 @@ private:
         bool done = false;
         std::optional<Result> result;
         std::exception_ptr error;
+        // Each caller is woken on its own: when its group is written, or when it is first in
+        // line and a group may start.
+        std::condition_variable changed;
     };
 
     // Writes every request waiting, with the lock released meanwhile, and answers them.
@@ -79,14 +82,15 @@ private:
             else
                 group[i]->result = std::move(results[i]);
             group[i]->done = true;
+            group[i]->changed.notify_one();
         }
-        changed_.notify_all();
+        if (!waiting_.empty())
+            waiting_.front()->changed.notify_one();
     }
 
     const std::size_t groups_;
     const Commit commit_;
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<Waiting*> waiting_;
     std::size_t active_ = 0;
 };
