@@ -106,9 +106,8 @@ constexpr const char* kMigrations[] = {
     // and never wait for each other in a circle. Answers one credit_achievement result per
     // credit (-1 for a key no client has).
     "CREATE OR REPLACE FUNCTION credit_achievements(keys TEXT[], achievements INTEGER[], "
-    "day_starts "
-    "BIGINT[], nows BIGINT[], daily_limits INTEGER[], total_limits INTEGER[]) RETURNS "
-    "INTEGER[] LANGUAGE plpgsql AS $$ "
+    "day_starts BIGINT[], nows BIGINT[], daily_limits INTEGER[], total_limits INTEGER[]) "
+    "RETURNS INTEGER[] LANGUAGE plpgsql AS $$ "
     "DECLARE results INTEGER[] := '{}'; client BIGINT; "
     "BEGIN "
     "FOR i IN 1 .. COALESCE(cardinality(keys), 0) LOOP "
@@ -381,7 +380,8 @@ PointsStore::AddResult PostgresPointsStore::AddAchievementForKey(const std::stri
 // One statement for the group, in key digest order (see credit_achievements). A statement that
 // fails changed nothing, so each credit of a larger group is then tried alone: whatever made the
 // group fail (a deadlock the order should rule out, a credit the database refuses) fails no other
-// credit. A connection lost during the statement leaves the whole group in doubt: none is answered.
+// credit. A connection lost during the statement leaves the whole group in doubt: each of its
+// credits is answered 503.
 std::vector<PointsStore::AddResult> PostgresPointsStore::CommitGroup(
     const std::vector<const KeyedCredit*>& group) {
     std::vector<std::size_t> order(group.size());
@@ -389,31 +389,10 @@ std::vector<PointsStore::AddResult> PostgresPointsStore::CommitGroup(
     std::stable_sort(order.begin(), order.end(), [&group](std::size_t a, std::size_t b) {
         return group[a]->keyHash < group[b]->keyHash;
     });
-    std::vector<std::string> keys, achievements, dayStarts, nows, dailyLimits, totalLimits;
-    for (std::size_t i : order) {
-        const KeyedCredit& credit = *group[i];
-        keys.push_back(credit.keyHash);
-        achievements.push_back(Text(credit.rule.id));
-        dayStarts.push_back(Text(credit.dayStart));
-        nows.push_back(Text(credit.now));
-        dailyLimits.push_back(Text(credit.rule.dailyLimit));
-        totalLimits.push_back(Text(credit.rule.totalLimit));
-    }
-    std::optional<std::vector<std::int64_t>> codes =
-        Attempt([&](PostgresConnection& db) -> std::optional<std::vector<std::int64_t>> {
-            std::optional<PostgresResult> credited;
-            try {
-                credited.emplace(
-                    db.Run("credit_group",
-                           {ArrayText(keys), ArrayText(achievements), ArrayText(dayStarts),
-                            ArrayText(nows), ArrayText(dailyLimits), ArrayText(totalLimits)}));
-            } catch (const StorageUnavailable& lost) {
-                throw CommitInDoubt(lost.what());
-            }
-            if (!Succeeded(*credited, "AddAchievementForKey") || credited->Rows() != 1)
-                return std::nullopt;
-            return IntegersOf(credited->Text(0, 0));
-        });
+    std::vector<const KeyedCredit*> ordered;
+    for (std::size_t i : order)
+        ordered.push_back(group[i]);
+    std::optional<std::vector<std::int64_t>> codes = CreditInOrder(ordered);
     if (!codes)
         return group.size() > 1 ? CreditEach(group) : std::vector<AddResult>{AddResult::Failed};
     // The statement committed: an answer that cannot be read must not credit anything again.
@@ -421,6 +400,34 @@ std::vector<PointsStore::AddResult> PostgresPointsStore::CommitGroup(
     for (std::size_t k = 0; k < order.size() && codes->size() == order.size(); ++k)
         results[order[k]] = ResultOf((*codes)[k]);
     return results;
+}
+
+// Runs credit_achievements on the credits as ordered: its result codes, or none when the
+// statement failed.
+std::optional<std::vector<std::int64_t>> PostgresPointsStore::CreditInOrder(
+    const std::vector<const KeyedCredit*>& ordered) {
+    std::vector<std::string> keys, achievements, dayStarts, nows, dailyLimits, totalLimits;
+    for (const KeyedCredit* credit : ordered) {
+        keys.push_back(credit->keyHash);
+        achievements.push_back(Text(credit->rule.id));
+        dayStarts.push_back(Text(credit->dayStart));
+        nows.push_back(Text(credit->now));
+        dailyLimits.push_back(Text(credit->rule.dailyLimit));
+        totalLimits.push_back(Text(credit->rule.totalLimit));
+    }
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::vector<std::int64_t>> {
+        std::optional<PostgresResult> credited;
+        try {
+            credited.emplace(db.Run(
+                "credit_group", {ArrayText(keys), ArrayText(achievements), ArrayText(dayStarts),
+                                 ArrayText(nows), ArrayText(dailyLimits), ArrayText(totalLimits)}));
+        } catch (const StorageUnavailable& lost) {
+            throw CommitInDoubt(lost.what());
+        }
+        if (!Succeeded(*credited, "AddAchievementForKey") || credited->Rows() != 1)
+            return std::nullopt;
+        return IntegersOf(credited->Text(0, 0));
+    });
 }
 
 std::vector<PointsStore::AddResult> PostgresPointsStore::CreditEach(

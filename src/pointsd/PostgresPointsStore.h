@@ -66,6 +66,8 @@ private:
         std::int64_t now = 0;
     };
     std::vector<AddResult> CommitGroup(const std::vector<const KeyedCredit*>& group);
+    std::optional<std::vector<std::int64_t>> CreditInOrder(
+        const std::vector<const KeyedCredit*>& ordered);
     std::vector<AddResult> CreditEach(const std::vector<const KeyedCredit*>& group);
     template <typename Work>
     auto Attempt(Work work);
