@@ -1,8 +1,9 @@
 // Load generator for the reference reward-points server: concurrent clients, each on its own
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
-// second, latency percentiles and the servers' processor time per request (server_cpu_us, all
-// their threads; a PostgreSQL server's own time not included), and for a throwaway PostgreSQL
-// cluster its processor time per request (database_cpu_us, all its processes). Bounded in
+// second, latency percentiles and the processor time per request of the servers (server_cpu_us,
+// all their threads; a PostgreSQL server's own time not included) and of the clients
+// (client_cpu_us, which share the machine), and for a throwaway PostgreSQL cluster its
+// processor time per request (database_cpu_us, all its processes). Bounded in
 // requests per client and in wall time.
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
@@ -354,11 +355,13 @@ void BM_PointsdLoad(benchmark::State& state) {
 
         std::vector<double> latencies;
         int errors = 0;
+        double clientCpu = 0.0;
         for (ClientResult& r : results) {
             latencies.insert(latencies.end(), r.latenciesMs.begin(), r.latenciesMs.end());
             errors += r.errors;
-            serverCpu -= r.cpuSeconds;
+            clientCpu += r.cpuSeconds;
         }
+        serverCpu -= clientCpu;
         std::sort(latencies.begin(), latencies.end());
         state.SetIterationTime(wall);
         state.counters["requests"] = static_cast<double>(latencies.size());
@@ -369,6 +372,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
         state.counters["server_cpu_us"] =
             latencies.empty() ? 0.0 : serverCpu * 1e6 / static_cast<double>(latencies.size());
+        state.counters["client_cpu_us"] =
+            latencies.empty() ? 0.0 : clientCpu * 1e6 / static_cast<double>(latencies.size());
         state.counters["database_cpu_us"] =
             latencies.empty() ? 0.0 : databaseCpu * 1e6 / static_cast<double>(latencies.size());
     }

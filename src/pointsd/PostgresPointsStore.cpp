@@ -1,6 +1,9 @@
 #include "pointsd/PostgresPointsStore.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <numeric>
 
 #include "platform/core/Log.h"
 
@@ -97,6 +100,25 @@ constexpr const char* kMigrations[] = {
     "today = EXCLUDED.today, ever = EXCLUDED.ever; "
     "RETURN 0; "
     "END $$;",
+    // Credits in groups: one statement, so one commit, for the credits of a group, each found
+    // by its key digest and credited as credit_achievement does, in the order given. Callers
+    // order a group by key digest, so two groups lock the clients they share in the same order
+    // and never wait for each other in a circle. Answers one credit_achievement result per
+    // credit (-1 for a key no client has).
+    "CREATE OR REPLACE FUNCTION credit_achievements(keys TEXT[], achievements INTEGER[], "
+    "day_starts BIGINT[], nows BIGINT[], daily_limits INTEGER[], total_limits INTEGER[]) "
+    "RETURNS INTEGER[] LANGUAGE plpgsql AS $$ "
+    "DECLARE results INTEGER[] := '{}'; client BIGINT; "
+    "BEGIN "
+    "FOR i IN 1 .. COALESCE(cardinality(keys), 0) LOOP "
+    "SELECT id INTO client FROM clients WHERE key_hash = keys[i]; "
+    "IF NOT FOUND THEN results := results || -1; "
+    "ELSE results := results || credit_achievement(client, achievements[i], day_starts[i], "
+    "nows[i], daily_limits[i], total_limits[i]); "
+    "END IF; "
+    "END LOOP; "
+    "RETURN results; "
+    "END $$;",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 // Held while a server migrates, so two servers starting together migrate one after the other.
@@ -112,6 +134,9 @@ const std::vector<PostgresConnection::Statement> kStatements = {
     {"credit_for_key",
      "SELECT credit_achievement(id, $2::integer, $3::bigint, $4::bigint, $5::integer, "
      "$6::integer) FROM clients WHERE key_hash = $1"},
+    {"credit_group",
+     "SELECT credit_achievements($1::text[], $2::integer[], $3::bigint[], $4::bigint[], "
+     "$5::integer[], $6::integer[])"},
     {"history_for_key",
      "SELECT achievement_id, earned_at, is_sent FROM achievements WHERE client_id = (SELECT id "
      "FROM clients WHERE key_hash = $1) ORDER BY earned_at, id"},
@@ -167,8 +192,59 @@ public:
     using StorageUnavailable::StorageUnavailable;
 };
 
+// Credits committed together at once per server; a group runs its credits one after the
+// other in one connection, so a few of them keep more than one of the database's cores busy.
+constexpr std::size_t kCreditGroups = 2;
+
 std::string Text(std::int64_t value) {
     return std::to_string(value);
+}
+
+// An array parameter: each value quoted, so none can end its element or the array.
+std::string ArrayText(const std::vector<std::string>& values) {
+    std::string text = "{";
+    for (const std::string& value : values) {
+        if (text.size() > 1)
+            text += ',';
+        text += '"';
+        for (char c : value) {
+            if (c == '"' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    return text + "}";
+}
+
+// The values of an integer array as the database writes it: "{0,1,-1}".
+std::vector<std::int64_t> IntegersOf(const std::string& array) {
+    std::vector<std::int64_t> values;
+    const char* at = array.c_str() + (array.empty() ? 0 : 1);
+    while (*at != '\0' && *at != '}') {
+        char* end = nullptr;
+        values.push_back(std::strtoll(at, &end, 10));
+        if (end == at)
+            break;  // not a number: the caller finds too few values
+        at = *end == ',' ? end + 1 : end;
+    }
+    return values;
+}
+
+// What credit_achievement answers: 0 added, 1 daily limit, 2 total limit, -1 no such client.
+PointsStore::AddResult ResultOf(std::int64_t code) {
+    switch (code) {
+        case 0:
+            return PointsStore::AddResult::Added;
+        case 1:
+            return PointsStore::AddResult::DailyLimit;
+        case 2:
+            return PointsStore::AddResult::TotalLimit;
+        case -1:
+            return PointsStore::AddResult::UnknownClient;
+        default:
+            return PointsStore::AddResult::Failed;
+    }
 }
 
 // Rows of achievement id, time earned and whether it was sent.
@@ -222,7 +298,11 @@ std::string MigrateSchema(PostgresConnection& db) {
 }  // namespace
 
 PostgresPointsStore::PostgresPointsStore(std::string conninfo, std::size_t connections)
-    : conninfo_(std::move(conninfo)), pool_(conninfo_, connections, kStatements) {}
+    : conninfo_(std::move(conninfo)),
+      pool_(conninfo_, connections, kStatements),
+      credits_(kCreditGroups, [this](const std::vector<const KeyedCredit*>& group) {
+          return CommitGroup(group);
+      }) {}
 
 std::string PostgresPointsStore::Open() {
     PostgresConnection db;
@@ -294,7 +374,74 @@ PointsStore::AddResult PostgresPointsStore::AddAchievementForKey(const std::stri
                                                                  const AchievementRule& rule,
                                                                  std::int64_t dayStart,
                                                                  std::int64_t now) {
-    return Credit("credit_for_key", keyHash, rule, dayStart, now);
+    return credits_.Submit(KeyedCredit{keyHash, rule, dayStart, now});
+}
+
+// One statement for the group, in key digest order (see credit_achievements). A statement that
+// fails changed nothing, so each credit of a larger group is then tried alone: whatever made the
+// group fail (a deadlock the order should rule out, a credit the database refuses) fails no other
+// credit. A connection lost during the statement leaves the whole group in doubt: each of its
+// credits is answered 503.
+std::vector<PointsStore::AddResult> PostgresPointsStore::CommitGroup(
+    const std::vector<const KeyedCredit*>& group) {
+    std::vector<std::size_t> order(group.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&group](std::size_t a, std::size_t b) {
+        return group[a]->keyHash < group[b]->keyHash;
+    });
+    std::vector<const KeyedCredit*> ordered;
+    for (std::size_t i : order)
+        ordered.push_back(group[i]);
+    std::optional<std::vector<std::int64_t>> codes = CreditInOrder(ordered);
+    if (!codes)
+        return group.size() > 1 ? CreditEach(group) : std::vector<AddResult>{AddResult::Failed};
+    // The statement committed: an answer that cannot be read must not credit anything again.
+    std::vector<AddResult> results(group.size(), AddResult::Failed);
+    for (std::size_t k = 0; k < order.size() && codes->size() == order.size(); ++k)
+        results[order[k]] = ResultOf((*codes)[k]);
+    return results;
+}
+
+// Runs credit_achievements on the credits as ordered: its result codes, or none when the
+// statement failed.
+std::optional<std::vector<std::int64_t>> PostgresPointsStore::CreditInOrder(
+    const std::vector<const KeyedCredit*>& ordered) {
+    std::vector<std::string> keys, achievements, dayStarts, nows, dailyLimits, totalLimits;
+    for (const KeyedCredit* credit : ordered) {
+        keys.push_back(credit->keyHash);
+        achievements.push_back(Text(credit->rule.id));
+        dayStarts.push_back(Text(credit->dayStart));
+        nows.push_back(Text(credit->now));
+        dailyLimits.push_back(Text(credit->rule.dailyLimit));
+        totalLimits.push_back(Text(credit->rule.totalLimit));
+    }
+    return Attempt([&](PostgresConnection& db) -> std::optional<std::vector<std::int64_t>> {
+        std::optional<PostgresResult> credited;
+        try {
+            credited.emplace(db.Run(
+                "credit_group", {ArrayText(keys), ArrayText(achievements), ArrayText(dayStarts),
+                                 ArrayText(nows), ArrayText(dailyLimits), ArrayText(totalLimits)}));
+        } catch (const StorageUnavailable& lost) {
+            throw CommitInDoubt(lost.what());
+        }
+        if (!Succeeded(*credited, "AddAchievementForKey") || credited->Rows() != 1)
+            return std::nullopt;
+        return IntegersOf(credited->Text(0, 0));
+    });
+}
+
+std::vector<PointsStore::AddResult> PostgresPointsStore::CreditEach(
+    const std::vector<const KeyedCredit*>& group) {
+    Log::Warning(
+        "PostgresPointsStore::CommitGroup() - a group of {} credits failed; crediting "
+        "each alone",
+        group.size());
+    std::vector<AddResult> results;
+    for (const KeyedCredit* credit : group) {
+        results.push_back(
+            Credit("credit_for_key", credit->keyHash, credit->rule, credit->dayStart, credit->now));
+    }
+    return results;
 }
 
 // Runs one of the credit statements, which take the client (its id or key digest) and then the
@@ -314,18 +461,7 @@ PointsStore::AddResult PostgresPointsStore::Credit(const char* statement, const 
         }
         if (!Succeeded(*credited, "AddAchievement"))
             return AddResult::Failed;
-        if (credited->Rows() == 0)
-            return AddResult::UnknownClient;
-        switch (credited->Int(0, 0)) {
-            case 0:
-                return AddResult::Added;
-            case 1:
-                return AddResult::DailyLimit;
-            case 2:
-                return AddResult::TotalLimit;
-            default:
-                return AddResult::Failed;
-        }
+        return credited->Rows() == 0 ? AddResult::UnknownClient : ResultOf(credited->Int(0, 0));
     });
 }
 

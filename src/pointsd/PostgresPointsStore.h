@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "pointsd/CommitGroups.h"
 #include "pointsd/PointsStore.h"
 #include "pointsd/PostgresPool.h"
 
@@ -10,7 +11,9 @@ namespace pointsd {
 
 // Storage in a PostgreSQL database that several server processes may share. A credit locks
 // its client's row until it commits, so the limits hold across processes; a sign-in token is
-// used by one conditional update, so it links once.
+// used by one conditional update, so it links once. The client API's credits are committed in
+// groups (every credit waiting when a group begins shares its statement and its commit), a few
+// groups at a time, so that under load the database pays one commit for many credits.
 class PostgresPointsStore : public PointsStore {
 public:
     // `conninfo` is a libpq connection string or postgresql:// address; `connections` bounds
@@ -56,6 +59,16 @@ public:
                      std::int64_t burst) override;
 
 private:
+    struct KeyedCredit {
+        std::string keyHash;
+        AchievementRule rule;
+        std::int64_t dayStart = 0;
+        std::int64_t now = 0;
+    };
+    std::vector<AddResult> CommitGroup(const std::vector<const KeyedCredit*>& group);
+    std::optional<std::vector<std::int64_t>> CreditInOrder(
+        const std::vector<const KeyedCredit*>& ordered);
+    std::vector<AddResult> CreditEach(const std::vector<const KeyedCredit*>& group);
     template <typename Work>
     auto Attempt(Work work);
     AddResult Credit(const char* statement, const std::string& client, const AchievementRule& rule,
@@ -69,6 +82,7 @@ private:
     const std::string conninfo_;
     std::string description_;
     PostgresPool pool_;
+    CommitGroups<KeyedCredit, AddResult> credits_;
 };
 
 }  // namespace pointsd

@@ -10,6 +10,12 @@ namespace pointsd {
 using platform::Log;
 using platform::SqlStatement;
 
+// One group at a time: the file has one writer.
+SqlitePointsStore::SqlitePointsStore()
+    : credits_(1, [this](const std::vector<const PendingCredit*>& group) {
+          return CommitGroup(group);
+      }) {}
+
 std::string SqlitePointsStore::Open(const std::string& path) {
     std::lock_guard lock(mutex_);
     if (path.empty() || path == ":memory:")
@@ -25,19 +31,7 @@ std::string SqlitePointsStore::Open(const std::string& path) {
         error = MigrateSchema();
     if (error.empty())
         error = PrepareStatements();
-    if (error.empty())
-        creditWriter_ = std::thread([this] { CommitCredits(); });
     return error;
-}
-
-SqlitePointsStore::~SqlitePointsStore() {
-    {
-        std::lock_guard lock(creditsMutex_);
-        closing_ = true;
-    }
-    creditQueued_.notify_all();
-    if (creditWriter_.joinable())
-        creditWriter_.join();
 }
 
 namespace {
@@ -232,69 +226,33 @@ std::int64_t SqlitePointsStore::CountSince(std::int64_t clientId, std::int32_t a
     return count;
 }
 
-// One credit waiting for its group's commit.
-struct SqlitePointsStore::PendingCredit {
-    std::int64_t clientId = 0;
-    AchievementRule rule;
-    std::int64_t dayStart = 0;
-    std::int64_t now = 0;
-    std::optional<AddResult> result;
-};
-
 SqlitePointsStore::AddResult SqlitePointsStore::AddAchievement(std::int64_t clientId,
                                                                const AchievementRule& rule,
                                                                std::int64_t dayStart,
                                                                std::int64_t now) {
-    PendingCredit credit{clientId, rule, dayStart, now, std::nullopt};
-    std::unique_lock lock(creditsMutex_);
-    if (!creditWriter_.joinable() || closing_)
-        return AddResult::Failed;
-    credits_.push_back(&credit);
-    creditQueued_.notify_all();
-    creditQueued_.wait(lock, [&credit] { return credit.result.has_value(); });
-    return *credit.result;
-}
-
-// The credit writer's thread: takes every credit waiting and commits them together, answering
-// each only once the commit is on the disk.
-void SqlitePointsStore::CommitCredits() {
-    std::unique_lock lock(creditsMutex_);
-    for (;;) {
-        creditQueued_.wait(lock, [this] { return closing_ || !credits_.empty(); });
-        if (credits_.empty())
-            return;
-        std::vector<PendingCredit*> group;
-        group.swap(credits_);
-        lock.unlock();
-        CommitGroup(group);
-        lock.lock();
-        creditQueued_.notify_all();
-    }
+    return credits_.Submit(PendingCredit{clientId, rule, dayStart, now});
 }
 
 // Each credit counts the ones before it in the group (the same connection and transaction).
 // A failed commit fails the whole group: none of it was written.
-void SqlitePointsStore::CommitGroup(const std::vector<PendingCredit*>& group) {
+std::vector<SqlitePointsStore::AddResult> SqlitePointsStore::CommitGroup(
+    const std::vector<const PendingCredit*>& group) {
     std::vector<AddResult> results(group.size(), AddResult::Failed);
-    {
-        std::lock_guard lock(mutex_);
-        if (Begin()) {
-            bool wrote = false;
-            for (std::size_t i = 0; i < group.size(); ++i) {
-                results[i] = TryCredit(*group[i]);
-                wrote = wrote || results[i] == AddResult::Added;
-            }
-            if (wrote && !Commit()) {
-                Rollback();
-                results.assign(group.size(), AddResult::Failed);
-            } else if (!wrote) {
-                Rollback();
-            }
-        }
+    std::lock_guard lock(mutex_);
+    if (!Begin())
+        return results;
+    bool wrote = false;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        results[i] = TryCredit(*group[i]);
+        wrote = wrote || results[i] == AddResult::Added;
     }
-    std::lock_guard lock(creditsMutex_);
-    for (std::size_t i = 0; i < group.size(); ++i)
-        group[i]->result = results[i];
+    if (wrote && !Commit()) {
+        Rollback();
+        results.assign(group.size(), AddResult::Failed);
+    } else if (!wrote) {
+        Rollback();
+    }
+    return results;
 }
 
 // Inside the group's transaction. A failed insert leaves nothing behind (a statement is

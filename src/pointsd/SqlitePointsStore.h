@@ -1,15 +1,14 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/prefs/SqlDatabase.h"
+#include "pointsd/CommitGroups.h"
 #include "pointsd/PointsReader.h"
 #include "pointsd/PointsStore.h"
 
@@ -20,12 +19,11 @@ namespace pointsd {
 // client API's reads run on a pool of reader connections, so they never queue behind the
 // writer. The market's reads (a person at a browser, far fewer) use the writer's connection.
 // Every commit reaches the disk before it is answered; the credits, the busiest writes, are
-// committed in groups by one thread (all the credits waiting when a commit begins share it),
-// so the disk's sync is paid once per group.
+// committed in groups, one group at a time (all the credits waiting when a commit begins share
+// it), so the disk's sync is paid once per group.
 class SqlitePointsStore : public PointsStore {
 public:
-    SqlitePointsStore() = default;
-    ~SqlitePointsStore() override;
+    SqlitePointsStore();
     SqlitePointsStore(const SqlitePointsStore&) = delete;
     SqlitePointsStore& operator=(const SqlitePointsStore&) = delete;
 
@@ -63,9 +61,13 @@ public:
 
 private:
     class ReaderLease;
-    struct PendingCredit;
-    void CommitCredits();
-    void CommitGroup(const std::vector<PendingCredit*>& group);
+    struct PendingCredit {
+        std::int64_t clientId = 0;
+        AchievementRule rule;
+        std::int64_t dayStart = 0;
+        std::int64_t now = 0;
+    };
+    std::vector<AddResult> CommitGroup(const std::vector<const PendingCredit*>& group);
     AddResult TryCredit(const PendingCredit& credit);
     std::unique_ptr<PointsReader> TakeReader();
     void ReturnReader(std::unique_ptr<PointsReader> reader);
@@ -97,11 +99,7 @@ private:
     platform::SqlStatement begin_;
     platform::SqlStatement commit_;
     platform::SqlStatement rollback_;
-    std::mutex creditsMutex_;
-    std::condition_variable creditQueued_;
-    std::vector<PendingCredit*> credits_;
-    bool closing_ = false;
-    std::thread creditWriter_;
+    CommitGroups<PendingCredit, AddResult> credits_;
 };
 
 }  // namespace pointsd

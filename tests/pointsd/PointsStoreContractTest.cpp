@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <latch>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,6 +70,17 @@ protected:
         platform::SqlDatabase db;
         std::string error = db.Open(dir_.File("points.sqlite"));
         return error.empty() ? db.Execute(sql) : error;
+    }
+    // Whether every connection to the test's database but the one asking has ended.
+    bool BackendsGone() {
+        for (int wait = 0; wait < 100; ++wait) {
+            if (postgres_->Number("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                  "current_database() AND pid <> pg_backend_pid()") == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
     std::int64_t NewClient(PointsStore& on, const std::string& keyHash) {
         auto id = on.CreateClient(keyHash, kNow);
@@ -450,6 +464,153 @@ TEST_P(PointsStoreContractTest, ConcurrentCreditsThroughTwoStoresStopAtTheLimit)
             thread.join();
         EXPECT_EQ(added, 2) << "round " << round;
         EXPECT_EQ(second->Achievements(client)->size(), 2u) << "round " << round;
+    }
+}
+
+// One credit of a burst: the client's key digest and the rule it is credited under.
+struct BurstCredit {
+    std::string key;
+    AchievementRule rule;
+};
+
+// Runs every credit through the store at once, one thread each, and answers their results in
+// the same order.
+std::vector<AddResult> CreditAtOnce(PointsStore& store, const std::vector<BurstCredit>& credits,
+                                    std::int64_t dayStart) {
+    std::vector<AddResult> results(credits.size(), AddResult::Failed);
+    std::latch start(static_cast<std::ptrdiff_t>(credits.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < credits.size(); ++i) {
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            results[i] = store.AddAchievementForKey(credits[i].key, credits[i].rule, dayStart,
+                                                    dayStart + 60);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return results;
+}
+
+// Credits that arrive together are committed together; one refused by its limit, or for a key
+// no client has, refuses only itself, and the others of its group are written.
+TEST_P(PointsStoreContractTest, ACreditRefusedAmongOthersCommittedWithItRefusesOnlyItself) {
+    const AchievementRule daily{1000, 1, 0};
+    constexpr int kPlayers = 12, kDays = 5;
+    std::vector<std::string> keys;
+    for (int p = 0; p < kPlayers; ++p) {
+        keys.push_back("digest-" + std::to_string(p));
+        NewClient(*store, keys.back());
+    }
+    // Each day: a credit for every player, a second one for player 0 (over its limit of one a
+    // day) and one for an unknown key, all at once.
+    std::vector<BurstCredit> credits;
+    for (const std::string& key : keys)
+        credits.push_back({key, daily});
+    credits.push_back({"digest-0", daily});
+    credits.push_back({"digest-unknown", daily});
+    for (int day = 0; day < kDays; ++day) {
+        std::vector<AddResult> results = CreditAtOnce(*store, credits, kMay3 + day * kDay);
+        int firstAdded = (results[0] == AddResult::Added) + (results[kPlayers] == AddResult::Added);
+        int firstRefused =
+            (results[0] == AddResult::DailyLimit) + (results[kPlayers] == AddResult::DailyLimit);
+        EXPECT_EQ(firstAdded, 1) << "day " << day;
+        EXPECT_EQ(firstRefused, 1) << "day " << day;
+        for (int p = 1; p < kPlayers; ++p)
+            EXPECT_EQ(results[static_cast<std::size_t>(p)], AddResult::Added) << "day " << day;
+        EXPECT_EQ(results.back(), AddResult::UnknownClient) << "day " << day;
+    }
+    for (const std::string& key : keys) {
+        auto history = store->HistoryForKey(key);
+        ASSERT_TRUE(history.has_value());
+        EXPECT_EQ(history->entries.size(), std::size_t{kDays}) << key;
+    }
+}
+
+// A credit the database itself refuses (here a trigger refuses achievement 666) fails alone:
+// the credits that arrived with it are written and answered as usual.
+TEST_P(PointsStoreContractTest, ACreditTheDatabaseRefusesFailsWithoutTheOthersOfItsGroup) {
+    const char* refuse =
+        GetParam() == Backend::Sqlite
+            ? "CREATE TRIGGER refuse BEFORE INSERT ON achievements WHEN NEW.achievement_id = 666 "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+            : "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+              "EXCEPTION 'refused'; END $$; CREATE TRIGGER refuse BEFORE INSERT ON achievements "
+              "FOR EACH ROW WHEN (NEW.achievement_id = 666) EXECUTE FUNCTION refuse();";
+    ASSERT_EQ(Sql(refuse), "");
+    constexpr int kPlayers = 10, kRounds = 3;
+    std::vector<BurstCredit> credits;
+    for (int p = 0; p < kPlayers; ++p) {
+        credits.push_back({"digest-" + std::to_string(p), {1000, 0, 0}});
+        NewClient(*store, credits.back().key);
+    }
+    credits.push_back({"digest-0", {666, 0, 0}});
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<AddResult> results = CreditAtOnce(*store, credits, kMay3);
+        for (int p = 0; p < kPlayers; ++p)
+            EXPECT_EQ(results[static_cast<std::size_t>(p)], AddResult::Added) << "round " << round;
+        EXPECT_EQ(results.back(), AddResult::Failed) << "round " << round;
+    }
+    for (int p = 0; p < kPlayers; ++p) {
+        auto history = store->HistoryForKey(credits[static_cast<std::size_t>(p)].key);
+        ASSERT_TRUE(history.has_value());
+        EXPECT_EQ(history->entries.size(), std::size_t{kRounds}) << "player " << p;
+    }
+}
+
+// Two servers crediting the same players at the same moment, each thread in an order of its
+// own: the clients a group locks are locked in one order everywhere, so no two groups wait for
+// each other (no deadlock for the database to break), and each player's limit holds.
+TEST_P(PointsStoreContractTest,
+       TwoStoresCreditingTheSamePlayersAtOnceNeitherDeadlockNorPassTheLimit) {
+    constexpr int kPlayers = 8, kThreadsEach = 8, kPasses = 4, kLimit = 40;
+    const AchievementRule daily{1000, kLimit, 0};
+    std::unique_ptr<PointsStore> second = Open();
+    ASSERT_NE(second, nullptr);
+    std::vector<std::string> keys;
+    for (int p = 0; p < kPlayers; ++p) {
+        keys.push_back("digest-" + std::to_string(p));
+        NewClient(*store, keys.back());
+    }
+    std::atomic<int> failed{0};
+    std::vector<std::atomic<int>> added(kPlayers);
+    std::latch start(2 * kThreadsEach);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2 * kThreadsEach; ++t) {
+        PointsStore& through = t % 2 == 0 ? *store : *second;
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each pass starts at another player, every other one backwards.
+            for (int i = 0; i < kPasses * kPlayers; ++i) {
+                int turn = t + i / kPlayers;
+                int step = i % kPlayers;
+                int p = (turn + (turn % 2 == 0 ? step : kPlayers - step)) % kPlayers;
+                AddResult result = through.AddAchievementForKey(keys[static_cast<std::size_t>(p)],
+                                                                daily, kMay3, kNow);
+                failed += result != AddResult::Added && result != AddResult::DailyLimit;
+                added[static_cast<std::size_t>(p)] += result == AddResult::Added;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed, 0);
+    for (int p = 0; p < kPlayers; ++p) {
+        // 2 * kThreadsEach * kPasses = 64 credits for each player, over its limit.
+        EXPECT_EQ(added[static_cast<std::size_t>(p)], kLimit) << keys[static_cast<std::size_t>(p)];
+        EXPECT_EQ(store->HistoryForKey(keys[static_cast<std::size_t>(p)])->entries.size(),
+                  std::size_t{kLimit});
+    }
+    if (postgres_) {
+        // A deadlock broken by the database fails a group, whose credits are then tried one by
+        // one; the database's count of them shows it. A server's count is reported when its
+        // connection ends.
+        store.reset();
+        second.reset();
+        EXPECT_TRUE(BackendsGone());
+        EXPECT_EQ(postgres_->Number("SELECT deadlocks FROM pg_stat_database WHERE datname = "
+                                    "current_database()"),
+                  0);
     }
 }
 
