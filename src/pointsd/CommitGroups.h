@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,8 @@ private:
         std::exception_ptr error;
         try {
             results = commit_(requests);
+            if (results.size() != requests.size())
+                throw std::logic_error("CommitGroups - a commit answered for another count");
         } catch (...) {
             error = std::current_exception();
         }
