@@ -105,7 +105,7 @@ std::optional<ImageData> ImageCache::Read(const std::string& pngPath, std::strin
     const std::string cached = CachePathOf(pngPath);
     if (std::optional<ImageData> image = Load(cached, key))
         return image;
-    std::optional<ImageData> image = PngFile::Read(pngPath, error);
+    std::optional<ImageData> image = PngFile::Decode(*png, error);
     if (image)
         Store(cached, key, *image);
     return image;

@@ -4,10 +4,11 @@
 
 namespace platform {
 
-std::optional<ImageData> PngFile::Read(const std::string& path, std::string& error) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+namespace {
+
+// Finishes a read whose header `begun` says was read (`begun` false: it was not).
+std::optional<ImageData> FinishRead(png_image& png, bool begun, std::string& error) {
+    if (!begun) {
         error = png.message;
         return std::nullopt;
     }
@@ -22,6 +23,21 @@ std::optional<ImageData> PngFile::Read(const std::string& path, std::string& err
         return std::nullopt;
     }
     return image;
+}
+
+}  // namespace
+
+std::optional<ImageData> PngFile::Read(const std::string& path, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    return FinishRead(png, png_image_begin_read_from_file(&png, path.c_str()) != 0, error);
+}
+
+std::optional<ImageData> PngFile::Decode(const std::string& bytes, std::string& error) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    return FinishRead(png, png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) != 0,
+                      error);
 }
 
 bool PngFile::Write(const std::string& path, const ImageData& image, std::string& error) {

@@ -13,6 +13,8 @@ class PngFile {
 public:
     // Nothing (and `error` says why) when the file is missing or not a readable PNG.
     static std::optional<ImageData> Read(const std::string& path, std::string& error);
+    // The same from a PNG file's bytes already in memory.
+    static std::optional<ImageData> Decode(const std::string& bytes, std::string& error);
     // False (and `error` says why) when the file cannot be written or the image is malformed.
     static bool Write(const std::string& path, const ImageData& image, std::string& error);
 };

@@ -93,6 +93,15 @@ TEST_F(PngFileTest, MissingDamagedOrForeignFilesAreRefusedWithAReason) {
         EXPECT_FALSE(PngFile::Read(Path(name), error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
+    // The same bytes decoded from memory: the whole file reads, the damaged ones do not.
+    const std::optional<ImageData> decoded = PngFile::Decode(bytes, error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->rgba, image.rgba);
+    for (const std::string& damaged : {bytes.substr(0, bytes.size() / 2), std::string("no")}) {
+        error.clear();
+        EXPECT_FALSE(PngFile::Decode(damaged, error));
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST_F(PngFileTest, WritingAnEmptyImageOrToAFolderThatIsNotThereFails) {
