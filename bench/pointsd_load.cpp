@@ -1,10 +1,10 @@
 // Load generator for the reference reward-points server: concurrent clients, each on its own
 // kept-alive TLS connection, alternate addAchievement and getAchievements. Reports requests per
-// second, latency percentiles and the processor time per request of the servers (server_cpu_us,
-// all their threads; a PostgreSQL server's own time not included) and of the clients
-// (client_cpu_us, which share the machine), and for a throwaway PostgreSQL cluster its
-// processor time per request (database_cpu_us, all its processes). Bounded in
-// requests per client and in wall time.
+// second, latency percentiles (and the median of each kind: credit_p50_ms, history_p50_ms), the
+// processor time per request of the servers (server_cpu_us, all their threads; a PostgreSQL
+// server's own time not included) and of the clients (client_cpu_us, which share the
+// machine), and for a throwaway PostgreSQL cluster its processor time per request
+// (database_cpu_us, all its processes). Bounded in requests per client and in wall time.
 //
 //   pointsd_load [--clients 50] [--requests 400] [--seconds 60] [--rate 0]
 //                [--backend sqlite|postgresql] [--instances 1] [--database CONNINFO]
@@ -244,6 +244,9 @@ private:
 
 struct ClientResult {
     std::vector<double> latenciesMs;
+    // The same split by kind: credits write and commit, histories only read.
+    std::vector<double> creditLatenciesMs;
+    std::vector<double> historyLatenciesMs;
     int errors = 0;
     double cpuSeconds = 0.0;
 };
@@ -294,19 +297,31 @@ ClientResult RunClient(int index, int port, const std::string& cert, const LoadS
         auto due = begin + std::chrono::duration_cast<Clock::duration>(interval * slot);
         std::this_thread::sleep_until(due);
         auto start = settings.rate > 0 ? due : Clock::now();
-        httplib::Result answer = i % 2 == 0
+        const bool credit = i % 2 == 0;
+        httplib::Result answer = credit
                                      ? client.Post("/client-api/pinball/addAchievement/", auth,
                                                    i % 4 == 0 ? R"({"achievement_master_id":1000})"
                                                               : R"({"achievement_master_id":1001})",
                                                    "application/json")
                                      : client.Get("/client-api/pinball/getAchievements/", auth);
-        result.latenciesMs.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        result.latenciesMs.push_back(ms);
+        (credit ? result.creditLatenciesMs : result.historyLatenciesMs).push_back(ms);
         if (!answer || answer->status != 200)
             ++result.errors;
     }
     result.cpuSeconds = ThreadCpuSeconds();
     return result;
+}
+
+// Every client's latencies of one kind, sorted.
+std::vector<double> Gathered(const std::vector<ClientResult>& results,
+                             std::vector<double> ClientResult::*kind) {
+    std::vector<double> all;
+    for (const ClientResult& r : results)
+        all.insert(all.end(), (r.*kind).begin(), (r.*kind).end());
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 double Percentile(std::vector<double>& sorted, double fraction) {
@@ -353,16 +368,16 @@ void BM_PointsdLoad(benchmark::State& state) {
         double serverCpu = ProcessCpuSeconds() - cpuBefore;
         double databaseCpu = server.DatabaseCpuSeconds() - databaseCpuBefore;
 
-        std::vector<double> latencies;
+        std::vector<double> latencies = Gathered(results, &ClientResult::latenciesMs);
+        std::vector<double> credits = Gathered(results, &ClientResult::creditLatenciesMs);
+        std::vector<double> histories = Gathered(results, &ClientResult::historyLatenciesMs);
         int errors = 0;
         double clientCpu = 0.0;
-        for (ClientResult& r : results) {
-            latencies.insert(latencies.end(), r.latenciesMs.begin(), r.latenciesMs.end());
+        for (const ClientResult& r : results) {
             errors += r.errors;
             clientCpu += r.cpuSeconds;
         }
         serverCpu -= clientCpu;
-        std::sort(latencies.begin(), latencies.end());
         state.SetIterationTime(wall);
         state.counters["requests"] = static_cast<double>(latencies.size());
         state.counters["errors"] = errors;
@@ -370,6 +385,8 @@ void BM_PointsdLoad(benchmark::State& state) {
         state.counters["p50_ms"] = Percentile(latencies, 0.50);
         state.counters["p99_ms"] = Percentile(latencies, 0.99);
         state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+        state.counters["credit_p50_ms"] = Percentile(credits, 0.50);
+        state.counters["history_p50_ms"] = Percentile(histories, 0.50);
         state.counters["server_cpu_us"] =
             latencies.empty() ? 0.0 : serverCpu * 1e6 / static_cast<double>(latencies.size());
         state.counters["client_cpu_us"] =
