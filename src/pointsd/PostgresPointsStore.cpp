@@ -119,6 +119,37 @@ constexpr const char* kMigrations[] = {
     "END LOOP; "
     "RETURN results; "
     "END $$;",
+    // The same credits with credit_achievement's steps written into the loop: the client is
+    // found and locked by one statement, and no function is entered and left per credit.
+    "CREATE OR REPLACE FUNCTION credit_achievements(keys TEXT[], achievements INTEGER[], "
+    "day_starts BIGINT[], nows BIGINT[], daily_limits INTEGER[], total_limits INTEGER[]) "
+    "RETURNS INTEGER[] LANGUAGE plpgsql AS $$ "
+    "DECLARE results INTEGER[] := '{}'; client BIGINT; counted_day BIGINT; today BIGINT; "
+    "ever BIGINT; "
+    "BEGIN "
+    "FOR i IN 1 .. COALESCE(cardinality(keys), 0) LOOP "
+    "SELECT id INTO client FROM clients WHERE key_hash = keys[i] FOR UPDATE; "
+    "IF NOT FOUND THEN results := results || -1; CONTINUE; END IF; "
+    "SELECT c.day_start, c.today, c.ever INTO counted_day, today, ever FROM achievement_counts c "
+    "WHERE c.client_id = client AND c.achievement_id = achievements[i]; "
+    "IF NOT FOUND THEN today := 0; ever := 0; "
+    "ELSIF counted_day IS DISTINCT FROM day_starts[i] THEN "
+    "SELECT COUNT(*) INTO today FROM achievements a WHERE a.client_id = client AND "
+    "a.achievement_id = achievements[i] AND a.earned_at >= day_starts[i]; "
+    "END IF; "
+    "IF daily_limits[i] > 0 AND today >= daily_limits[i] THEN results := results || 1; "
+    "CONTINUE; END IF; "
+    "IF total_limits[i] > 0 AND ever >= total_limits[i] THEN results := results || 2; "
+    "CONTINUE; END IF; "
+    "INSERT INTO achievements (client_id, achievement_id, earned_at) VALUES (client, "
+    "achievements[i], nows[i]); "
+    "INSERT INTO achievement_counts AS c VALUES (client, achievements[i], day_starts[i], today + "
+    "1, ever + 1) ON CONFLICT (client_id, achievement_id) DO UPDATE SET day_start = "
+    "EXCLUDED.day_start, today = EXCLUDED.today, ever = EXCLUDED.ever; "
+    "results := results || 0; "
+    "END LOOP; "
+    "RETURN results; "
+    "END $$;",
 };
 constexpr std::int64_t kSchemaVersion = std::size(kMigrations);
 // Held while a server migrates, so two servers starting together migrate one after the other.
