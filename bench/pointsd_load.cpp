@@ -24,6 +24,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -437,6 +438,9 @@ void ParseOwnOptions(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A client whose connection the server refused or closed gets an error for that request
+    // instead of ending the run, so the run still reports and stops its throwaway cluster.
+    signal(SIGPIPE, SIG_IGN);
     ParseOwnOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
