@@ -9,7 +9,8 @@
 # start writes STATE: its first line is the connection string of the cluster's "postgres"
 # database, or "unavailable: REASON" when no cluster could be started (the start itself still
 # succeeds, so that the tests that need the cluster can skip with the reason); the second line
-# is the cluster's folder. stop stops the cluster and removes the folder.
+# is the cluster's folder. stop stops the cluster and removes the folder; start stops the one
+# STATE names first.
 set -uo pipefail
 PATH="$PATH:/usr/sbin:/sbin"  # runuser
 
@@ -29,18 +30,23 @@ find_tool() {
     ls -d /usr/lib/postgresql/*/bin/"$1" 2>/dev/null | sort -V | tail -n 1
 }
 
-if [ "$command" = stop ]; then
+# Stops the cluster STATE names, if any, and removes its folder and STATE.
+stop_cluster() {
+    local dir owner run_as=()
     dir=$(sed -n 2p "$state" 2>/dev/null)
     rm -f "$state"
     if [ -n "$dir" ] && [ -d "$dir" ]; then
         owner=$(stat -c %U "$dir")
-        run_as=()
         [ "$(id -u)" -eq 0 ] && [ "$owner" != root ] && run_as=(runuser -u "$owner" --)
         "${run_as[@]}" "$(find_tool pg_ctl)" -D "$dir/data" -m immediate stop >/dev/null 2>&1
         rm -rf "$dir"
     fi
-    exit 0
-fi
+}
+
+# A start replaces the cluster STATE already names (a fixture started again, as by
+# `ctest --repeat`, would otherwise leave the earlier one running).
+stop_cluster
+[ "$command" = stop ] && exit 0
 
 unavailable() {
     printf 'unavailable: %s\n%s\n' "$1" "${dir:-}" >"$state"
