@@ -2,8 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/core/FileBytes.h"
 
 namespace platform {
 namespace {
@@ -32,12 +32,10 @@ std::string JsonRead::Parse(std::string_view text, nlohmann::json& out) {
 }
 
 bool JsonRead::ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::optional<std::string> bytes = FileBytes::Read(path);
+    if (!bytes)
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
+    text = std::move(*bytes);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/CacheFile.h"
 #include "platform/core/Checksum.h"
+#include "platform/core/FileBytes.h"
 #include "platform/core/RawValue.h"
 #include "platform/image/PngFile.h"
 
@@ -22,19 +23,6 @@ constexpr size_t kHeaderBytes = sizeof(kMagic) + sizeof(uint64_t) + 2 * sizeof(u
 std::string& Folder() {
     static std::string folder;
     return folder;
-}
-
-// In one read of the file's length rather than a character at a time.
-std::optional<std::string> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (length < 0)
-        return std::nullopt;
-    std::string bytes(static_cast<size_t>(length), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return std::nullopt;
-    return bytes;
 }
 
 // One file per picture path, whatever its content: an edited picture replaces its entry.
@@ -96,7 +84,7 @@ void ImageCache::SetFolder(std::string folder) {
 std::optional<ImageData> ImageCache::Read(const std::string& pngPath, std::string& error) {
     if (Folder().empty())
         return PngFile::Read(pngPath, error);
-    const std::optional<std::string> png = FileBytes(pngPath);
+    const std::optional<std::string> png = FileBytes::Read(pngPath);
     if (!png) {
         error = "cannot open the file";
         return std::nullopt;

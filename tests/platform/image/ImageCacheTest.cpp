@@ -125,10 +125,12 @@ TEST_F(ImageCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheDecode) {
 
 TEST_F(ImageCacheTest, MissingOrBrokenPicturesAreRefusedWithAReasonWithOrWithoutAFolder) {
     std::ofstream(root / "text.png") << "not a picture";
+    std::filesystem::create_directories(root / "folder.png");
     for (const std::string& cacheFolder : {folder.string(), std::string()}) {
         ImageCache::SetFolder(cacheFolder);
         for (const std::string& path :
-             {(root / "missing.png").string(), (root / "text.png").string()}) {
+             {(root / "missing.png").string(), (root / "text.png").string(),
+              (root / "folder.png").string()}) {
             std::string error;
             EXPECT_FALSE(ImageCache::Read(path, error)) << path;
             EXPECT_FALSE(error.empty()) << path;
